@@ -1,0 +1,57 @@
+#include "childwindow.h"
+
+#include "form.h"
+#include "forms.h"
+
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+using namespace Qt::StringLiterals;
+
+namespace forms {
+
+ChildWindow::ChildWindow(Form* form)
+    : m_form(form)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    if (form->border() == Form::Border::None) {
+        setWindowFlags(Qt::FramelessWindowHint);
+    } else {
+        setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowCloseButtonHint);
+        // The system menu offers closing only: no moving, sizing or maximising.
+        auto* menu = new QMenu(this);
+        QAction* close = menu->addAction(u"Закрыть"_s);
+        connect(close, &QAction::triggered, this, &QMdiSubWindow::close);
+        setSystemMenu(menu);
+    }
+    setWidget(form);
+}
+
+void ChildWindow::closeEvent(QCloseEvent* event)
+{
+    // The form decides its own end: closing means unloading, which may show another form.
+    event->ignore();
+    Forms& runtime = Forms::instance();
+    if (!runtime.hasEnded() && runtime.isLoaded(m_form->formName()))
+        runtime.unload(m_form->formName());
+}
+
+void ChildWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    // A drag would move the window; the pages stay where the program puts them.
+    if (event->buttons() != Qt::NoButton) {
+        event->accept();
+        return;
+    }
+    QMdiSubWindow::mouseMoveEvent(event);
+}
+
+void ChildWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A double click on the title bar would maximise or shade the window.
+    event->accept();
+}
+
+} // namespace forms

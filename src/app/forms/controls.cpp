@@ -1,0 +1,115 @@
+#include "controls.h"
+
+#include "forms.h"
+
+#include <QAbstractButton>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpression>
+
+namespace forms {
+
+int toPixels(double twips)
+{
+    return qRound(twips / Forms::twipsPerPixel());
+}
+
+double toTwips(int pixels)
+{
+    return pixels * Forms::twipsPerPixel();
+}
+
+void place(QWidget* control, double left, double top, double width, double height)
+{
+    control->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+}
+
+void setCaption(QAbstractButton* control, const QString& caption)
+{
+    control->setText(caption);
+    QString name = caption;
+    name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    control->setAccessibleName(name);
+}
+
+Label::Label(QWidget* parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setContentsMargins(0, 0, 0, 0);
+    setMargin(0);
+    setIndent(0);
+}
+
+void Label::setCaption(const QString& caption)
+{
+    setText(caption);
+    setAccessibleName(caption);
+    if (m_autoSize)
+        fitToCaption();
+}
+
+void Label::setAutoSize(bool autoSize)
+{
+    m_autoSize = autoSize;
+    if (autoSize)
+        fitToCaption();
+}
+
+void Label::setWordWrap(bool wrap)
+{
+    QLabel::setWordWrap(wrap);
+}
+
+void Label::fitToCaption()
+{
+    resize(sizeHint());
+}
+
+void Label::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void Label::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT clicked();
+}
+
+Line::Line(QWidget* parent, double x1, double y1, double x2, double y2, const QColor& color)
+    : QWidget(parent)
+    , m_color(color)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QPoint from(toPixels(x1), toPixels(y1));
+    const QPoint to(toPixels(x2), toPixels(y2));
+    const QRect bounds = QRect(from, to).normalized().adjusted(0, 0, 1, 1);
+    setGeometry(bounds);
+    m_line = QLine(from - bounds.topLeft(), to - bounds.topLeft());
+}
+
+void Line::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(QPen(m_color, 0));
+    painter.drawLine(m_line);
+}
+
+QFont designFont(const QString& family, double pointSize, bool bold, bool italic)
+{
+    QFont font(family);
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+QFont defaultFont()
+{
+    return designFont(QStringLiteral("MS Sans Serif"), 8.25);
+}
+
+} // namespace forms

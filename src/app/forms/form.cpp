@@ -1,0 +1,127 @@
+#include "form.h"
+
+#include "controls.h"
+#include "forms.h"
+
+#include <QAbstractButton>
+#include <QMdiSubWindow>
+
+namespace forms {
+
+Form::Form(const QString& formName)
+    : m_formName(formName)
+{
+    setObjectName(formName);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    setFont(defaultFont());
+}
+
+Form::~Form() = default;
+
+void Form::setClientSize(double widthTwips, double heightTwips)
+{
+    m_clientWidth = widthTwips;
+    m_clientHeight = heightTwips;
+    setFixedSize(toPixels(widthTwips), toPixels(heightTwips));
+}
+
+void Form::setLeft(double left)
+{
+    move(left, m_top);
+}
+
+void Form::setTop(double top)
+{
+    move(m_left, top);
+}
+
+void Form::move(double left, double top)
+{
+    move(left, top, m_width, m_height);
+}
+
+void Form::move(double left, double top, double width, double height)
+{
+    m_left = left;
+    m_top = top;
+    m_width = width;
+    m_height = height;
+    applyGeometry();
+}
+
+void Form::resizeTo(double width, double height)
+{
+    move(m_left, m_top, width, height);
+}
+
+void Form::applyGeometry()
+{
+    if (!m_window)
+        return;
+    const QRect outer(toPixels(m_left), toPixels(m_top), toPixels(m_width), toPixels(m_height));
+    // The client area follows the window: controls keep their design places and any extra
+    // room shows as empty space at the right and bottom.
+    const QMargins frame = m_window->contentsMargins();
+    QWidget::setFixedSize(qMax(0, outer.width() - frame.left() - frame.right()),
+                          qMax(0, outer.height() - frame.top() - frame.bottom()));
+    m_window->setFixedSize(outer.size());
+    m_window->move(outer.topLeft());
+}
+
+void Form::show()
+{
+    Forms::instance().showForm(this);
+}
+
+void Form::hide()
+{
+    Forms::instance().hideForm(this);
+}
+
+bool Form::isShown() const
+{
+    return m_window && m_window->isVisible();
+}
+
+void Form::unload()
+{
+    Forms::instance().unload(this);
+}
+
+void Form::setCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+    setAccessibleName(caption);
+    if (m_window)
+        m_window->setWindowTitle(caption);
+}
+
+void Form::setIcon(const QIcon& icon)
+{
+    m_icon = icon;
+    if (m_window)
+        m_window->setWindowIcon(icon.isNull() ? QIcon() : icon);
+}
+
+void Form::setDefaultButton(QAbstractButton* button)
+{
+    m_defaultButton = button;
+}
+
+void Form::setCancelButton(QAbstractButton* button)
+{
+    m_cancelButton = button;
+}
+
+void Form::setTabOrder(std::initializer_list<QWidget*> widgets)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* widget : widgets) {
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+} // namespace forms

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QIcon>
+#include <QPointer>
+#include <QWidget>
+
+class QAbstractButton;
+class QMdiSubWindow;
+
+namespace forms {
+
+class Forms;
+
+// A child window of the main window. A subclass builds its controls in its constructor (their
+// design values) and overrides the handlers it needs. The window exists at most once: the
+// runtime creates it on its first reference and discards it on unload.
+//
+// Left, Top, Width and Height are twips in the main window's client area, outer size
+// (border and title bar included), kept as floating point until the window system rounds them.
+class Form : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Border { FixedSingle, None };
+
+    explicit Form(const QString& formName);
+    ~Form() override;
+
+    QString formName() const { return m_formName; }
+
+    double left() const { return m_left; }
+    double top() const { return m_top; }
+    double width() const { return m_width; }
+    double height() const { return m_height; }
+    void setLeft(double left);
+    void setTop(double top);
+    // Keeps the size.
+    void move(double left, double top);
+    void move(double left, double top, double width, double height);
+    void resizeTo(double width, double height);
+
+    // Show makes the form visible and the active child; Hide keeps it loaded with its values.
+    void show();
+    void hide();
+    bool isShown() const;
+    void unload();
+
+    QString caption() const { return windowTitle(); }
+    void setCaption(const QString& caption);
+    QIcon icon() const { return m_icon; }
+    void setIcon(const QIcon& icon);
+
+    // Enter presses the default button, Escape the cancel button, as in a dialog.
+    QAbstractButton* defaultButton() const { return m_defaultButton; }
+    void setDefaultButton(QAbstractButton* button);
+    QAbstractButton* cancelButton() const { return m_cancelButton; }
+    void setCancelButton(QAbstractButton* button);
+
+    // The frame the runtime puts around the form; the form's design chooses it.
+    Border border() const { return m_border; }
+
+protected:
+    // Design values, for a subclass's constructor.
+    void setBorder(Border border) { m_border = border; }
+    void setClientSize(double widthTwips, double heightTwips);
+    // Sets the tab order of the given controls, first to last.
+    static void setTabOrder(std::initializer_list<QWidget*> widgets);
+
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_Deactivate() {}
+    // Runs before the form is discarded; the form and its controls can still be read.
+    virtual void Form_Unload() {}
+
+private:
+    friend class Forms;
+    void applyGeometry();
+
+    QString m_formName;
+    Border m_border = Border::FixedSingle;
+    double m_clientWidth = 0;
+    double m_clientHeight = 0;
+    double m_left = 0;
+    double m_top = 0;
+    double m_width = 0;
+    double m_height = 0;
+    QIcon m_icon;
+    QPointer<QAbstractButton> m_defaultButton;
+    QPointer<QAbstractButton> m_cancelButton;
+    QMdiSubWindow* m_window = nullptr;
+    bool m_shownBefore = false;
+};
+
+} // namespace forms

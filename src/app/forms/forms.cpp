@@ -1,0 +1,277 @@
+#include "forms.h"
+
+#include "childwindow.h"
+#include "controls.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QScreen>
+
+namespace forms {
+
+Forms::Forms(QObject* parent)
+    : QObject(parent)
+{
+}
+
+Forms& Forms::instance()
+{
+    static Forms* runtime = new Forms(qApp);
+    return *runtime;
+}
+
+double Forms::twipsPerPixel()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+    return 1440.0 / (dpi > 0 ? dpi : 96.0);
+}
+
+void Forms::attach(QMdiArea* area, Frame* frame)
+{
+    m_area = area;
+    m_frame = frame;
+    m_ended = false;
+    connect(area, &QMdiArea::subWindowActivated, this, &Forms::userActivated);
+    qApp->removeEventFilter(this);
+    qApp->installEventFilter(this);
+}
+
+void Forms::registerForm(const QString& name, Factory factory)
+{
+    m_factories.insert(name, std::move(factory));
+}
+
+Form& Forms::form(const QString& name)
+{
+    if (!m_loaded.contains(name))
+        load(name);
+    return *m_loaded.value(name);
+}
+
+bool Forms::isLoaded(const QString& name) const
+{
+    return m_loaded.contains(name);
+}
+
+void Forms::load(const QString& name)
+{
+    Q_ASSERT_X(m_factories.contains(name), "Forms::load", "form not registered");
+    Q_ASSERT_X(m_area, "Forms::load", "no client area attached");
+    Form* form = m_factories.value(name)();
+    auto* window = new ChildWindow(form);
+    form->m_window = window;
+    window->setWindowTitle(form->windowTitle());
+    window->setWindowIcon(form->icon());
+    m_area->addSubWindow(window);
+    window->hide();
+
+    // Outer size: the design client area plus the frame the window system draws around it.
+    const QMargins frame = window->contentsMargins();
+    const double tpp = twipsPerPixel();
+    form->m_width = form->m_clientWidth + (frame.left() + frame.right()) * tpp;
+    form->m_height = form->m_clientHeight + (frame.top() + frame.bottom()) * tpp;
+    form->applyGeometry();
+
+    // Registered before its Load handler runs, so references from the handler reach it.
+    m_loaded.insert(name, form);
+    form->Form_Load();
+}
+
+void Forms::unload(const QString& name)
+{
+    if (Form* form = m_loaded.value(name))
+        unload(form);
+}
+
+void Forms::unload(Form* form)
+{
+    if (!form || m_loaded.value(form->formName()) != form || form->property("unloading").toBool())
+        return;
+    form->setProperty("unloading", true);
+    form->Form_Unload();
+    // Unloading raises no Deactivate.
+    if (m_active == form)
+        m_active = nullptr;
+    discard(form);
+    // The handler may have shown another form while this one was still visible.
+    if (!m_active)
+        m_area->setFocus();
+}
+
+void Forms::discard(Form* form)
+{
+    m_loaded.remove(form->formName());
+    m_suspended.removeAll(form);
+    for (QTimer* timer : form->findChildren<QTimer*>())
+        timer->stop();
+    QMdiSubWindow* window = form->m_window;
+    const bool hadFocus = window->isAncestorOf(QApplication::focusWidget());
+    window->hide();
+    if (hadFocus && m_area)
+        m_area->setFocus();
+    // Deleted later: an unload often runs inside a handler of the form itself.
+    m_area->removeSubWindow(window);
+    window->deleteLater();
+}
+
+void Forms::showForm(Form* form)
+{
+    if (!m_loaded.contains(form->formName()))
+        return;
+    QMdiSubWindow* window = form->m_window;
+    m_switching = true;
+    window->show();
+    window->raise();
+    m_switching = false;
+    activate(form);
+}
+
+void Forms::hideForm(Form* form)
+{
+    QMdiSubWindow* window = form->m_window;
+    if (!window->isVisible())
+        return;
+    const bool hadFocus = window->isAncestorOf(QApplication::focusWidget());
+    m_switching = true;
+    window->hide();
+    m_switching = false;
+    // A hidden form is not active, and no keystroke may reach a control inside it.
+    if (hadFocus || m_active == form)
+        m_area->setFocus();
+    if (m_active == form) {
+        m_active = nullptr;
+        form->Form_Deactivate();
+    }
+}
+
+void Forms::activate(Form* form)
+{
+    if (m_active == form)
+        return;
+    if (!m_suspended.isEmpty()) {
+        // A modal window is open: the form becomes active when it closes.
+        m_suspended.last() = form;
+        return;
+    }
+    Form* previous = m_active;
+    m_active = form;
+    if (previous)
+        previous->Form_Deactivate();
+
+    m_switching = true;
+    m_area->setActiveSubWindow(form->m_window);
+    m_switching = false;
+
+    if (!form->m_shownBefore) {
+        form->m_shownBefore = true;
+        // At its first showing the focus goes to the first control that can take it.
+        for (QWidget* next = form->nextInFocusChain(); next && next != form;
+             next = next->nextInFocusChain()) {
+            if (form->isAncestorOf(next) && next->isEnabled() && next->isVisibleTo(form) &&
+                (next->focusPolicy() & Qt::TabFocus)) {
+                next->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+    } else if (QWidget* last = form->focusWidget()) {
+        last->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    form->Form_Activate();
+    Q_EMIT activated(form);
+}
+
+void Forms::userActivated(QMdiSubWindow* window)
+{
+    if (m_switching || !window || !m_suspended.isEmpty())
+        return;
+    auto* form = qobject_cast<Form*>(window->widget());
+    if (form && m_loaded.value(form->formName()) == form && window->isVisible())
+        activate(form);
+}
+
+void Forms::modalOpening()
+{
+    Form* active = m_active;
+    m_suspended.append(active);
+    if (active) {
+        m_active = nullptr;
+        active->Form_Deactivate();
+    }
+}
+
+void Forms::modalClosed()
+{
+    if (m_suspended.isEmpty())
+        return;
+    QPointer<Form> form = m_suspended.takeLast();
+    if (m_ended || !form || !form->isShown())
+        return;
+    activate(form);
+}
+
+void Forms::end()
+{
+    m_ended = true;
+    reset();
+    QCoreApplication::exit(0);
+}
+
+void Forms::reset()
+{
+    const QList<Form*> loaded = m_loaded.values();
+    m_active = nullptr;
+    m_suspended.clear();
+    for (Form* form : loaded)
+        discard(form);
+}
+
+bool Forms::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType())
+        return handleKey(watched, static_cast<QKeyEvent*>(event));
+    return false;
+}
+
+bool Forms::handleKey(QObject* watched, QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape)
+        return false;
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    Form* form = nullptr;
+    for (auto* widget = static_cast<QWidget*>(watched); widget; widget = widget->parentWidget()) {
+        if ((form = qobject_cast<Form*>(widget)))
+            break;
+        if (widget->isWindow())
+            return false;
+    }
+    if (!form || m_loaded.value(form->formName()) != form || !form->isShown())
+        return false;
+
+    if (key == Qt::Key_Escape) {
+        QAbstractButton* cancel = form->cancelButton();
+        if (!cancel)
+            return false;
+        // A disabled cancel button raises nothing, and Escape goes no further.
+        cancel->click();
+        return true;
+    }
+    // Enter presses the button that has the focus, otherwise the default button.
+    if (auto* button = qobject_cast<QPushButton*>(watched); button && form->isAncestorOf(button)) {
+        button->click();
+        return true;
+    }
+    QAbstractButton* defaultButton = form->defaultButton();
+    if (defaultButton && defaultButton->isEnabled()) {
+        defaultButton->click();
+        return true;
+    }
+    return false;
+}
+
+} // namespace forms

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "form.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace forms {
+
+// The command availability rules, run by the respondent page and the result sheet and carried
+// out by the main window.
+enum class CommandRule { TestFrmActivate, TestFrmUnload, PrintFrmActivate, PrintFrmDeactivate };
+
+// What the child forms need of the main window.
+class Frame
+{
+public:
+    virtual ~Frame() = default;
+    // Client area size in twips.
+    virtual double scaleWidth() const = 0;
+    virtual double scaleHeight() const = 0;
+    virtual void applyCommandRule(CommandRule rule) = 0;
+};
+
+// The forms runtime: owns the child forms of the main window's client area, creates them on
+// first reference, and decides which one is active.
+class Forms final : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Factory = std::function<Form*()>;
+
+    static Forms& instance();
+
+    // The main window's client area that holds the child forms.
+    void attach(QMdiArea* area, Frame* frame);
+    QMdiArea* area() const { return m_area; }
+    Frame* frame() const { return m_frame; }
+
+    void registerForm(const QString& name, Factory factory);
+    // Any reference to a form loads it if it is not loaded.
+    Form& form(const QString& name);
+    template <class T> static T& get();
+    bool isLoaded(const QString& name) const;
+    // Unloading a form that is not loaded does nothing.
+    void unload(const QString& name);
+
+    Form* activeForm() const { return m_active; }
+
+    // Brackets a modal window of the program: the active child is deactivated while it is open
+    // and activated again when it closes.
+    void modalOpening();
+    void modalClosed();
+
+    // Ends the program at once: forms are discarded without running any handler.
+    void end();
+    bool hasEnded() const { return m_ended; }
+    // Discards every form without running handlers; the runtime is then as at start-up.
+    void reset();
+
+    // Twips per pixel at the screen's logical resolution.
+    static double twipsPerPixel();
+
+Q_SIGNALS:
+    void activated(forms::Form* form);
+
+private:
+    friend class Form;
+    friend class ChildWindow;
+    explicit Forms(QObject* parent = nullptr);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    void load(const QString& name);
+    void unload(Form* form);
+    void showForm(Form* form);
+    void hideForm(Form* form);
+    void activate(Form* form);
+    void discard(Form* form);
+    void userActivated(QMdiSubWindow* window);
+    bool handleKey(QObject* watched, QKeyEvent* event);
+
+    QPointer<QMdiArea> m_area;
+    Frame* m_frame = nullptr;
+    QHash<QString, Factory> m_factories;
+    QHash<QString, Form*> m_loaded;
+    QPointer<Form> m_active;
+    QList<QPointer<Form>> m_suspended;
+    bool m_switching = false;
+    bool m_ended = false;
+};
+
+template <class T> T& Forms::get()
+{
+    Forms& runtime = instance();
+    const QString name = QString::fromLatin1(T::FormName);
+    if (!runtime.m_factories.contains(name))
+        runtime.registerForm(name, [] { return new T; });
+    return static_cast<T&>(runtime.form(name));
+}
+
+} // namespace forms
