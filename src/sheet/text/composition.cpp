@@ -1,0 +1,163 @@
+#include "composition.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace sheet::text {
+
+namespace {
+
+// The opening's last characters, "влияет  только", that give way to the plural verb.
+constexpr qsizetype singularEndingLength = 14;
+
+} // namespace
+
+QString dateLine(QDate today, const QStringList& monthNames)
+{
+    return QString::number(today.day()) + u' ' + monthNames.value(today.month() - 1) + u' ' +
+           QString::number(today.year()) + u" года";
+}
+
+QString participle(bool male)
+{
+    return male ? u"Опрошен "_s : u"Опрошена "_s;
+}
+
+int ageInYears(QDate today, int birthYear, int birthMonth, int birthDay)
+{
+    int age = today.year() - birthYear;
+    if (today.month() < birthMonth)
+        --age;
+    else if (today.month() == birthMonth && today.day() < birthDay)
+        --age;
+    return age;
+}
+
+QString ageText(int age)
+{
+    if (age < 0)
+        return QString::number(age);
+    return u' ' + QString::number(age);
+}
+
+QString yearWord(int age)
+{
+    int tens = age / 10;
+    if (age % 10 < 0)
+        --tens; // round down, not toward zero
+    if (tens == 1 || tens < 0)
+        return u" лет"_s;
+    // 111, 211, ... are read "...одиннадцати", which takes "лет" like 11 itself.
+    if (age % 100 == 11)
+        return u" лет"_s;
+    return ageText(age).endsWith(u'1') ? u" года"_s : u" лет"_s;
+}
+
+QString respondentLine(const QString& surname, const QString& name, const QString& patronymic,
+                       int age)
+{
+    return surname + u' ' + name + u' ' + patronymic + u',' + ageText(age) + yearWord(age);
+}
+
+QString qualities(const std::array<bool, 4>& ticked)
+{
+    static constexpr std::array<QStringView, 4> words{u"профессиональные", u"личностные",
+                                                      u"интеллектуальные", u"коммуникативные"};
+
+    QString list;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (!ticked[i])
+            continue;
+        if (!list.isEmpty())
+            list += u", ";
+        list += words[i];
+    }
+    // Only the last separator becomes " и"; its space stays after it.
+    const qsizetype lastComma = list.lastIndexOf(u',');
+    if (lastComma >= 0)
+        list.replace(lastComma, 1, u" и"_s);
+    return list + u" качества.";
+}
+
+std::optional<QString> lackLine(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    return u"это " + text + u'.';
+}
+
+std::optional<QString> valuedLine(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    return text + u'.';
+}
+
+ImageLines imageLines(std::optional<int> selectedOption, const QString& selectedCaption,
+                      QStringView storedOpening)
+{
+    ImageLines lines{storedOpening.toString(), std::nullopt};
+    if (!selectedOption)
+        return lines;
+    if (*selectedOption == massMediaOption) {
+        const qsizetype kept = std::max<qsizetype>(0, storedOpening.size() - singularEndingLength);
+        lines.opening = storedOpening.first(kept) + u"влияют только";
+    }
+    lines.answer = selectedCaption + u'.';
+    return lines;
+}
+
+QString traitsLine(const QString& text)
+{
+    return text + u'.';
+}
+
+QString dutiesLine(const QString& text)
+{
+    return text + u'.';
+}
+
+QString description(const Description& looks)
+{
+    static constexpr std::array<QStringView, 4> heights{
+        u"маленького роста, ", u"среднего роста, ", u"высокого роста, ", u"очень большого роста, "};
+    // Voices are Option3(4) to Option3(7), in index order.
+    static constexpr std::array<QStringView, 4> voices{u"со строгим голосом ", u"с мягким голосом ",
+                                                       u"с ласковым голосом ",
+                                                       u"с уверенным голосом "};
+    static constexpr std::array<QStringView, 4> eyes{u"и карими", u"и серыми", u"и голубыми",
+                                                     u"и зелеными"};
+    constexpr int firstVoice = 4;
+
+    const auto phrase = [](const std::array<QStringView, 4>& phrases, std::optional<int> index,
+                           int firstIndex = 0) {
+        if (!index)
+            return QStringView();
+        const int i = *index - firstIndex;
+        if (i < 0 || i >= int(phrases.size()))
+            return QStringView();
+        return phrases[std::size_t(i)];
+    };
+
+    QString text = looks.male ? u"мужчина "_s : u"женщина "_s;
+    if (looks.ageGroup)
+        text += *looks.ageGroup + u", ";
+    text += phrase(heights, looks.height);
+    text += phrase(voices, looks.voice, firstVoice);
+    text += phrase(eyes, looks.eyes);
+    return text;
+}
+
+bool closingWordFits(double descriptionWidthMm, double closingWordWidthMm)
+{
+    const auto sum = static_cast<float>(descriptionWidthMm + closingWordWidthMm);
+    return sum <= textColumnWidthMm;
+}
+
+double closingWordLeft(double descriptionLeftMm, double descriptionWidthMm)
+{
+    return descriptionLeftMm + descriptionWidthMm + closingWordGapMm;
+}
+
+} // namespace sheet::text

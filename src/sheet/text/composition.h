@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+
+// The wording of the result sheet, as plain functions over the answers. The sheet window reads
+// the pages, calls these, sets the captions and does every placement itself.
+//
+// Nothing here escapes or interprets markup: typed text comes back character for character,
+// and showing it as plain text is the sheet's job.
+namespace sheet::text {
+
+// Stored caption of Label1(10); the plural opening is always cut from this, never from the
+// label's current caption, so every activation gives the same wording.
+inline constexpr QStringView imageOpening =
+    u"На формирование имиджа современного учителя,  я думаю,  влияет  только";
+
+// Caption of Label1(18), which closes the description of answer 7.
+inline constexpr QStringView closingWord = u"глазами.";
+
+// Width of the text column in millimetres: the closing word joins the description's row only
+// when both together fit in it.
+inline constexpr float textColumnWidthMm = 127.0f;
+
+// Gap between the description and the closing word once it has moved onto the same row.
+inline constexpr double closingWordGapMm = 1.0;
+
+// Index of "средства массовой информации" among the options of answer 4: the one plural answer.
+inline constexpr int massMediaOption = 4;
+
+// "14 февраля 2010 года". monthNames holds the twelve genitive names from January at index 0,
+// so MonthNames(1..12) is passed shifted down by one.
+QString dateLine(QDate today, const QStringList& monthNames);
+
+// "Опрошен " or "Опрошена ", with its trailing space.
+QString participle(bool male);
+
+// Full years on today's date; negative when the birth date lies after today.
+int ageInYears(QDate today, int birthYear, int birthMonth, int birthDay);
+
+// " 21" for 21, "-1" for -1: a space stands where a minus sign would.
+QString ageText(int age);
+
+// " года" or " лет" after the age.
+QString yearWord(int age);
+
+// "Петрова Анна Сергеевна, 21 года".
+QString respondentLine(const QString& surname, const QString& name, const QString& patronymic,
+                       int age);
+
+// Answer 1 from the four check boxes in page order, ending in " качества.".
+QString qualities(const std::array<bool, 4>& ticked);
+
+// Answer 2: "это " + text + "."; nothing when the text is empty, and then Label1(6) and
+// Label1(7) are hidden with their captions left alone.
+std::optional<QString> lackLine(const QString& text);
+
+// Answer 3: text + "."; nothing when the text is empty, and then Label1(8) and Label1(9) are
+// hidden with their captions left alone.
+std::optional<QString> valuedLine(const QString& text);
+
+struct ImageLines
+{
+    QString opening;               // caption of Label1(10)
+    std::optional<QString> answer; // caption of Label1(11); nothing keeps the placeholder
+};
+
+// Answer 4. selectedOption is the index of the selected Option1 (nothing when none is),
+// selectedCaption that option's caption. The mass-media option turns the verb of the opening
+// into the plural; every other choice keeps storedOpening as it is.
+ImageLines imageLines(std::optional<int> selectedOption, const QString& selectedCaption,
+                      QStringView storedOpening = imageOpening);
+
+// Answers 5 and 6: text + ".", a lone "." for an empty text.
+QString traitsLine(const QString& text);
+QString dutiesLine(const QString& text);
+
+// The teacher's outward looks chosen on the last page; nothing for a group left unselected.
+struct Description
+{
+    bool male = false;
+    std::optional<QString> ageGroup; // caption of the first selected Option4
+    std::optional<int> height;       // Option5 index, 0 to 3
+    std::optional<int> voice;        // Option3 index, 4 to 7
+    std::optional<int> eyes;         // Option3 index, 0 to 3
+};
+
+// Answer 7 without its closing word: "женщина 30 - 40 лет, среднего роста, с мягким голосом и
+// голубыми". An index outside its group adds nothing.
+QString description(const Description& looks);
+
+// Whether the closing word fits after the description on one row. The sum is taken in single
+// precision, as the sheet keeps its positions.
+bool closingWordFits(double descriptionWidthMm, double closingWordWidthMm);
+
+// Left of the closing word once it joins the description's row.
+double closingWordLeft(double descriptionLeftMm, double descriptionWidthMm);
+
+} // namespace sheet::text
