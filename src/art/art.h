@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+// The program's pictures, drawn as SVG and rendered from the built-in resources at device
+// pixel ratio 1. Call these only once a QGuiApplication exists.
+namespace art {
+
+// Main window icon and the big picture of the About box: 16, 24, 32 and 48 px.
+QIcon appIcon();
+
+// Image of toolbar command button 1 (new survey), 3 (printer setup), 4 (print) or 6 (About),
+// 24 x 24. Buttons 1, 3 and 4 have a drawn disabled look; button 6 has none and gets a null
+// pixmap, as does any other index.
+QPixmap toolbarImage(int button, bool enabled);
+
+// The enabled image as Normal mode and, where one is drawn, the disabled image as Disabled
+// mode; an empty icon for any index that is not a command button.
+QIcon toolbarIcon(int button);
+
+// 362 x 236, white with light decoration towards the right, drawn from the About box's
+// top left corner.
+QPixmap aboutBackground();
+
+// 16 x 16 envelope in front of the support e-mail address.
+QPixmap aboutSmallPicture();
+
+// Window icon of the survey pages: a pen over a user figure with a blue shield, 16 to 48 px.
+QIcon pageIcon();
+
+// 48 x 48 portraits on a transparent background for the respondent page's header.
+QPixmap femaleFigure();
+QPixmap maleFigure();
+
+} // namespace art

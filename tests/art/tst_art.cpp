@@ -1,0 +1,143 @@
+#include "art.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSet>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Some pixel fully opaque and more than one colour: a picture that failed to draw is neither.
+bool isDrawn(const QPixmap& pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    bool opaque = false;
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            opaque = opaque || qAlpha(pixel) == 255;
+            colours.insert(pixel);
+        }
+    }
+    return opaque && colours.size() > 1;
+}
+
+QImage pixels(const QPixmap& pixmap)
+{
+    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+class TestArt : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void resourcesReachALinkingProgram();
+    void picturesHaveTheirSizes_data();
+    void picturesHaveTheirSizes();
+    void iconsOfferEverySize_data();
+    void iconsOfferEverySize();
+    void disabledToolbarImagesAreDrawnApart();
+    void toolbarKnowsOnlyCommandButtons();
+};
+
+void TestArt::resourcesReachALinkingProgram()
+{
+    QVERIFY2(QFile::exists(u":/art/images/likozor.svg"_s),
+             "the static library's resources were dropped at link time");
+}
+
+void TestArt::picturesHaveTheirSizes_data()
+{
+    QTest::addColumn<QPixmap>("pixmap");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("the About background is 362 x 236") << art::aboutBackground() << QSize(362, 236);
+    QTest::newRow("the envelope before the e-mail is 16 x 16")
+        << art::aboutSmallPicture() << QSize(16, 16);
+    QTest::newRow("the female figure is 48 x 48") << art::femaleFigure() << QSize(48, 48);
+    QTest::newRow("the male figure is 48 x 48") << art::maleFigure() << QSize(48, 48);
+    for (const int button : {1, 3, 4, 6}) {
+        QTest::addRow("toolbar button %d is 24 x 24", button)
+            << art::toolbarImage(button, true) << QSize(24, 24);
+    }
+    for (const int button : {1, 3, 4}) {
+        QTest::addRow("disabled toolbar button %d is 24 x 24", button)
+            << art::toolbarImage(button, false) << QSize(24, 24);
+    }
+}
+
+void TestArt::picturesHaveTheirSizes()
+{
+    QFETCH(QPixmap, pixmap);
+    QFETCH(QSize, size);
+
+    QVERIFY(!pixmap.isNull());
+    QCOMPARE(pixmap.size(), size);
+    QCOMPARE(pixmap.devicePixelRatio(), 1.0);
+    QVERIFY(isDrawn(pixmap));
+}
+
+void TestArt::iconsOfferEverySize_data()
+{
+    QTest::addColumn<QIcon>("icon");
+
+    QTest::newRow("the application icon") << art::appIcon();
+    QTest::newRow("the survey page icon") << art::pageIcon();
+}
+
+void TestArt::iconsOfferEverySize()
+{
+    QFETCH(QIcon, icon);
+
+    const QList<QSize> sizes = icon.availableSizes();
+    for (const int side : {16, 24, 32, 48}) {
+        const QSize size(side, side);
+        QVERIFY2(sizes.contains(size), qPrintable(u"no %1 px image"_s.arg(side)));
+        const QPixmap pixmap = icon.pixmap(size);
+        QCOMPARE(pixmap.size(), size);
+        QVERIFY(isDrawn(pixmap));
+    }
+    // The 16 px image is its own drawing, not the 48 px one scaled down.
+    QVERIFY(pixels(icon.pixmap(QSize(16, 16))) !=
+            pixels(icon.pixmap(QSize(48, 48))
+                       .scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TestArt::disabledToolbarImagesAreDrawnApart()
+{
+    QList<QImage> disabledImages;
+    for (const int button : {1, 3, 4}) {
+        const QImage enabled = pixels(art::toolbarImage(button, true));
+        const QImage disabled = pixels(art::toolbarImage(button, false));
+        QVERIFY2(disabled != enabled, qPrintable(u"button %1"_s.arg(button)));
+        QVERIFY2(!disabledImages.contains(disabled), qPrintable(u"button %1"_s.arg(button)));
+        disabledImages.append(disabled);
+
+        const QIcon icon = art::toolbarIcon(button);
+        QCOMPARE(pixels(icon.pixmap(QSize(24, 24))), enabled);
+        QCOMPARE(pixels(icon.pixmap(QSize(24, 24), QIcon::Disabled)), disabled);
+    }
+}
+
+void TestArt::toolbarKnowsOnlyCommandButtons()
+{
+    // The About button has no drawn disabled look; Qt greys its normal image if ever needed.
+    QVERIFY(art::toolbarImage(6, false).isNull());
+    const QIcon about = art::toolbarIcon(6);
+    QCOMPARE(pixels(about.pixmap(QSize(24, 24))), pixels(art::toolbarImage(6, true)));
+    QVERIFY(!about.pixmap(QSize(24, 24), QIcon::Disabled).isNull());
+
+    for (const int index : {0, 2, 5, 7}) {
+        QVERIFY(art::toolbarImage(index, true).isNull());
+        QVERIFY(art::toolbarIcon(index).isNull());
+    }
+}
+
+QTEST_MAIN(TestArt)
+#include "tst_art.moc"
