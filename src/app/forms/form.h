@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QIcon>
 #include <QPointer>
 #include <QWidget>
 
-class QAbstractButton;
 class QMdiSubWindow;
 
 namespace forms {
@@ -22,7 +22,11 @@ class Form : public QWidget
     Q_OBJECT
 
 public:
-    enum class Border { FixedSingle, None };
+    enum class Border
+    {
+        FixedSingle,
+        None
+    };
 
     explicit Form(const QString& formName);
     ~Form() override;

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace forms {
 

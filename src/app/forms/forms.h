@@ -3,19 +3,25 @@
 #include "form.h"
 
 #include <QHash>
+#include <QMdiArea>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 
-class QMdiArea;
 class QMdiSubWindow;
 
 namespace forms {
 
 // The command availability rules, run by the respondent page and the result sheet and carried
 // out by the main window.
-enum class CommandRule { TestFrmActivate, TestFrmUnload, PrintFrmActivate, PrintFrmDeactivate };
+enum class CommandRule
+{
+    TestFrmActivate,
+    TestFrmUnload,
+    PrintFrmActivate,
+    PrintFrmDeactivate
+};
 
 // What the child forms need of the main window.
 class Frame

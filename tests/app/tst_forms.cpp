@@ -1,0 +1,321 @@
+#include <controls.h>
+#include <forms.h>
+#include <modal.h>
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every handler call of the test forms, in order, as "Form:Handler".
+QStringList journal;
+
+class Frame final : public forms::Frame
+{
+public:
+    double scaleWidth() const override { return 9000; }
+    double scaleHeight() const override { return 6000; }
+    void applyCommandRule(forms::CommandRule) override {}
+};
+
+class Page : public forms::Form
+{
+public:
+    explicit Page(const QString& name)
+        : forms::Form(name)
+    {
+        setCaption(name);
+        setClientSize(3000, 2000);
+        edit = new QLineEdit(this);
+        forms::place(edit, 120, 120, 1500, 285);
+        back = new QPushButton(u"< Назад"_s, this);
+        forms::place(back, 120, 1200, 1215, 375);
+        next = new QPushButton(u"Далее >"_s, this);
+        forms::place(next, 1440, 1200, 1215, 375);
+        setDefaultButton(next);
+        setCancelButton(back);
+        connect(next, &QPushButton::clicked, this, [this] { journal << formName() + u":next"_s; });
+        connect(back, &QPushButton::clicked, this, [this] { journal << formName() + u":back"_s; });
+    }
+
+    QLineEdit* edit;
+    QPushButton* back;
+    QPushButton* next;
+    std::function<void()> onUnload;
+
+protected:
+    void Form_Load() override { journal << formName() + u":Load"_s; }
+    void Form_Activate() override { journal << formName() + u":Activate"_s; }
+    void Form_Deactivate() override { journal << formName() + u":Deactivate"_s; }
+    void Form_Unload() override
+    {
+        journal << formName() + u":Unload"_s;
+        if (onUnload)
+            onUnload();
+    }
+};
+
+struct PageA : Page
+{
+    static constexpr char FormName[] = "PageA";
+    PageA()
+        : Page(u"PageA"_s)
+    {
+    }
+};
+
+struct PageB : Page
+{
+    static constexpr char FormName[] = "PageB";
+    PageB()
+        : Page(u"PageB"_s)
+    {
+    }
+};
+
+} // namespace
+
+class TestForms : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void referenceLoadsOnceAndHidden();
+    void showActivatesAndHideKeepsValues();
+    void unloadRunsHandlerWhileReadableThenDiscards();
+    void unloadHandlerCanShowAnotherForm();
+    void closeBoxUnloads();
+    void modalWindowDeactivatesAndReactivates();
+    void movePreservesHalfTwips();
+    void outerSizeIncludesTheFrame();
+    void enterAndEscapePressDefaultAndCancel_data();
+    void enterAndEscapePressDefaultAndCancel();
+    void disabledButtonsRaiseNothing();
+    void firstShowFocusesFirstControl();
+    void hiddenFormTakesNoKeystrokes();
+    void endDiscardsWithoutHandlers();
+
+private:
+    QMdiArea* m_area = nullptr;
+    Frame m_frame;
+};
+
+void TestForms::initTestCase()
+{
+    forms::Modal::requireAnswers();
+    m_area = new QMdiArea;
+    m_area->resize(800, 600);
+    m_area->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_area));
+    forms::Forms::instance().attach(m_area, &m_frame);
+}
+
+void TestForms::init()
+{
+    journal.clear();
+}
+
+void TestForms::cleanup()
+{
+    forms::Forms::instance().reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestForms::referenceLoadsOnceAndHidden()
+{
+    PageA& first = forms::Forms::get<PageA>();
+    PageA& again = forms::Forms::get<PageA>();
+    QCOMPARE(&first, &again);
+    QCOMPARE(journal, QStringList{u"PageA:Load"_s});
+    QVERIFY(!first.isShown());
+    QVERIFY(forms::Forms::instance().isLoaded(u"PageA"_s));
+}
+
+void TestForms::showActivatesAndHideKeepsValues()
+{
+    PageA& a = forms::Forms::get<PageA>();
+    a.edit->setText(u"Петров"_s);
+    a.show();
+    QVERIFY(a.isShown());
+    QCOMPARE(forms::Forms::instance().activeForm(), &a);
+
+    PageB& b = forms::Forms::get<PageB>();
+    a.hide();
+    b.show();
+    QCOMPARE(journal, (QStringList{u"PageA:Load"_s, u"PageA:Activate"_s, u"PageB:Load"_s,
+                                   u"PageA:Deactivate"_s, u"PageB:Activate"_s}));
+    QVERIFY(!a.isShown());
+    QCOMPARE(forms::Forms::get<PageA>().edit->text(), u"Петров"_s);
+}
+
+void TestForms::unloadRunsHandlerWhileReadableThenDiscards()
+{
+    PageA& a = forms::Forms::get<PageA>();
+    a.edit->setText(u"Иванов"_s);
+    a.show();
+    QString readDuringUnload;
+    a.onUnload = [&a, &readDuringUnload] {
+        readDuringUnload = a.edit->text();
+    };
+    a.unload();
+    QCOMPARE(readDuringUnload, u"Иванов"_s);
+    QVERIFY(!forms::Forms::instance().isLoaded(u"PageA"_s));
+    QVERIFY(!journal.contains(u"PageA:Deactivate"_s));
+    QCOMPARE(forms::Forms::instance().activeForm(), nullptr);
+
+    // Unloading what is not loaded does nothing; the next reference starts afresh.
+    forms::Forms::instance().unload(u"PageA"_s);
+    QCOMPARE(journal.count(u"PageA:Unload"_s), 1);
+    QVERIFY(forms::Forms::get<PageA>().edit->text().isEmpty());
+}
+
+void TestForms::unloadHandlerCanShowAnotherForm()
+{
+    PageB& b = forms::Forms::get<PageB>();
+    b.show();
+    b.onUnload = [] {
+        forms::Forms::get<PageA>().show();
+    };
+    b.back->click();
+    b.unload();
+    QCOMPARE(forms::Forms::instance().activeForm(), &forms::Forms::get<PageA>());
+    QVERIFY(forms::Forms::get<PageA>().isShown());
+    QVERIFY(!forms::Forms::instance().isLoaded(u"PageB"_s));
+}
+
+void TestForms::closeBoxUnloads()
+{
+    PageA& a = forms::Forms::get<PageA>();
+    a.show();
+    a.parentWidget()->close();
+    QVERIFY(journal.contains(u"PageA:Unload"_s));
+    QVERIFY(!forms::Forms::instance().isLoaded(u"PageA"_s));
+}
+
+void TestForms::modalWindowDeactivatesAndReactivates()
+{
+    PageA& a = forms::Forms::get<PageA>();
+    a.show();
+    journal.clear();
+    QDialog dialog;
+    bool answered = false;
+    forms::Modal::setNextAnswer([&](QDialog& shown) {
+        answered = shown.isVisible();
+        journal << u"dialog"_s;
+        return 7;
+    });
+    QCOMPARE(forms::Modal::exec(dialog), 7);
+    QVERIFY(answered);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(journal, (QStringList{u"PageA:Deactivate"_s, u"dialog"_s, u"PageA:Activate"_s}));
+    QCOMPARE(forms::Forms::instance().activeForm(), &a);
+}
+
+void TestForms::movePreservesHalfTwips()
+{
+    PageA& a = forms::Forms::get<PageA>();
+    a.move(1234.5, -300.5);
+    QCOMPARE(a.left(), 1234.5);
+    QCOMPARE(a.top(), -300.5);
+    const double tpp = forms::Forms::twipsPerPixel();
+    QCOMPARE(a.parentWidget()->pos(), QPoint(qRound(1234.5 / tpp), qRound(-300.5 / tpp)));
+}
+
+void TestForms::outerSizeIncludesTheFrame()
+{
+    PageA& a = forms::Forms::get<PageA>();
+    const QMargins frame = a.parentWidget()->contentsMargins();
+    QVERIFY(frame.top() > frame.bottom()); // the title bar
+    QCOMPARE(a.width(), 3000 + forms::toTwips(frame.left() + frame.right()));
+    QCOMPARE(a.height(), 2000 + forms::toTwips(frame.top() + frame.bottom()));
+
+    // A larger outer size leaves the controls where they are and grows the client area.
+    const QPoint nextAt = a.next->pos();
+    a.move(0, 0, a.width() + 450, a.height() + 450);
+    QCOMPARE(a.next->pos(), nextAt);
+    QCOMPARE(a.QWidget::size(), a.parentWidget()->size() - QSize(frame.left() + frame.right(),
+                                                                 frame.top() + frame.bottom()));
+}
+
+void TestForms::enterAndEscapePressDefaultAndCancel_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("pressed");
+    QTest::newRow("Enter in a text box presses the default button")
+        << int(Qt::Key_Return) << u"edit"_s << u"PageA:next"_s;
+    QTest::newRow("keypad Enter does the same")
+        << int(Qt::Key_Enter) << u"edit"_s << u"PageA:next"_s;
+    QTest::newRow("Enter on a focused button presses that button")
+        << int(Qt::Key_Return) << u"back"_s << u"PageA:back"_s;
+    QTest::newRow("Escape presses the cancel button")
+        << int(Qt::Key_Escape) << u"edit"_s << u"PageA:back"_s;
+}
+
+void TestForms::enterAndEscapePressDefaultAndCancel()
+{
+    QFETCH(int, key);
+    QFETCH(QString, focus);
+    QFETCH(QString, pressed);
+    PageA& a = forms::Forms::get<PageA>();
+    a.show();
+    journal.clear();
+    QWidget* target = focus == u"edit"_s ? static_cast<QWidget*>(a.edit) : a.back;
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(journal, QStringList{pressed});
+}
+
+void TestForms::disabledButtonsRaiseNothing()
+{
+    PageA& a = forms::Forms::get<PageA>();
+    a.show();
+    a.next->setEnabled(false);
+    a.back->setEnabled(false);
+    journal.clear();
+    QTest::keyClick(a.edit, Qt::Key_Return);
+    QTest::keyClick(a.edit, Qt::Key_Escape);
+    QTest::mouseClick(a.next, Qt::LeftButton);
+    QVERIFY(journal.isEmpty());
+}
+
+void TestForms::firstShowFocusesFirstControl()
+{
+    PageA& a = forms::Forms::get<PageA>();
+    a.edit->setEnabled(false);
+    a.show();
+    QCOMPARE(a.focusWidget(), a.back);
+}
+
+void TestForms::hiddenFormTakesNoKeystrokes()
+{
+    PageA& a = forms::Forms::get<PageA>();
+    a.show();
+    a.edit->setFocus();
+    a.hide();
+    QVERIFY(!a.edit->hasFocus());
+    QCOMPARE(forms::Forms::instance().activeForm(), nullptr);
+}
+
+void TestForms::endDiscardsWithoutHandlers()
+{
+    forms::Forms::get<PageA>().show();
+    journal.clear();
+    forms::Forms::instance().end();
+    QVERIFY(forms::Forms::instance().hasEnded());
+    QVERIFY(journal.isEmpty());
+    QVERIFY(!forms::Forms::instance().isLoaded(u"PageA"_s));
+    forms::Forms::instance().attach(m_area, &m_frame);
+}
+
+QTEST_MAIN(TestForms)
+#include "tst_forms.moc"
