@@ -1,0 +1,86 @@
+#include "printing.h"
+
+#include "printererror.h"
+#include "printersettings.h"
+#include "printsheet.h"
+#include "qtprinterport.h"
+
+#include <modal.h>
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace print {
+
+Printing::Printing(QWidget* dialogParent)
+    : m_dialogParent(dialogParent)
+{
+    // Page coordinates from the corner of the paper, as the sheet's are from its corner.
+    m_printer.setFullPage(true);
+    m_printer.setDocName(u"Ликозор"_s);
+}
+
+bool Printing::printResult(PrintableSheet& sheet)
+{
+    try {
+        QtPrinterPort port(m_printer);
+        printSheet(sheet, port);
+        return true;
+    } catch (const PrinterError&) {
+        showNotReady();
+        return false;
+    }
+}
+
+bool Printing::printerSetup()
+{
+    const PrinterSettings before = PrinterSettings::of(m_printer);
+    QPrintDialog dialog(&m_printer, m_dialogParent);
+    adaptToSetup(dialog);
+    const bool accepted = forms::Modal::exec(dialog) == QDialog::Accepted;
+    if (!accepted) {
+        // The dialog writes some choices into the printer before it is accepted.
+        before.restore(m_printer);
+        return false;
+    }
+    m_printer.setFullPage(true);
+    // Without printers the dialog proposes the home folder as the PDF file.
+    if (const QString file = m_printer.outputFileName(); !file.isEmpty() && QFileInfo(file).isDir())
+        m_printer.setOutputFileName(QDir(file).filePath(u"Ликозор.pdf"_s));
+    return true;
+}
+
+void Printing::adaptToSetup(QPrintDialog& dialog)
+{
+    // Printer, paper and orientation only: what to print and how many copies is not chosen here.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setWindowTitle(u"Настройка принтера"_s);
+    if (auto* tabs = dialog.findChild<QTabWidget*>(u"tabs"_s)) {
+        if (auto* copies = dialog.findChild<QWidget*>(u"copiesTab"_s))
+            tabs->setTabVisible(tabs->indexOf(copies), false);
+    }
+    // The dialog's accept button says "Print", but accepting only keeps the settings.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
+            const QDialogButtonBox standard(QDialogButtonBox::Ok);
+            ok->setText(standard.button(QDialogButtonBox::Ok)->text());
+        }
+    }
+}
+
+void Printing::showNotReady()
+{
+    QMessageBox box(QMessageBox::Warning, u"Ликозор"_s, u"Принтер не готов!"_s, QMessageBox::Ok,
+                    m_dialogParent);
+    box.setTextFormat(Qt::PlainText);
+    forms::Modal::exec(box);
+}
+
+} // namespace print
