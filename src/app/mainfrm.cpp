@@ -1,0 +1,292 @@
+#include "mainfrm.h"
+
+#include "aboutfrm.h"
+#include "formnames.h"
+
+#include <art.h>
+#include <controls.h>
+#include <modal.h>
+
+#include <QAccessible>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+MainFrm::MainFrm(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(u"MainFrm"_s);
+    setWindowTitle(u"Ликозор"_s);
+    setWindowIcon(art::appIcon());
+
+    m_area = new QMdiArea(this);
+    m_area->setObjectName(u"ClientArea"_s);
+    m_area->setBackground(palette().brush(QPalette::Dark));
+    m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setAccessibleName(u"Ликозор"_s);
+    m_area->installEventFilter(this);
+    setCentralWidget(m_area);
+
+    createMenus();
+    createToolbar();
+    createStatusBar();
+    setRestoredGeometry();
+
+    forms::Forms::instance().attach(m_area, this);
+}
+
+MainFrm::~MainFrm()
+{
+    forms::Forms::instance().reset();
+}
+
+void MainFrm::createMenus()
+{
+    QMenu* test = menuBar()->addMenu(u"&Опрос"_s);
+    test->setObjectName(u"Test"_s);
+    NewTest = test->addAction(u"&Новый"_s, this, &MainFrm::NewTest_Click);
+    NewTest->setObjectName(u"NewTest"_s);
+    NewTest->setShortcut(QKeySequence(Qt::Key_F3));
+    test->addSeparator()->setObjectName(u"separator1"_s);
+    PrintSetup = test->addAction(u"Наст&ройка принтера"_s, this, &MainFrm::PrintSetup_Click);
+    PrintSetup->setObjectName(u"PrintSetup"_s);
+    PrintResult = test->addAction(u"&Печатать..."_s, this, &MainFrm::PrintResult_Click);
+    PrintResult->setObjectName(u"PrintResult"_s);
+    PrintResult->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    test->addSeparator()->setObjectName(u"separator2"_s);
+    ExitProgram = test->addAction(u"&Выход"_s, this, &MainFrm::ExitProgram_Click);
+    ExitProgram->setObjectName(u"ExitProgram"_s);
+
+    QMenu* help = menuBar()->addMenu(u"&Справка"_s);
+    help->setObjectName(u"Help"_s);
+    AboutProgram = help->addAction(u"&О программе..."_s, this, &MainFrm::AboutProgram_Click);
+    AboutProgram->setObjectName(u"AboutProgram"_s);
+
+    for (QAction* item : {NewTest, PrintSetup, PrintResult, ExitProgram, AboutProgram})
+        item->setShortcutContext(Qt::WindowShortcut);
+    test->setAccessibleName(u"Опрос"_s);
+    help->setAccessibleName(u"Справка"_s);
+}
+
+void MainFrm::createToolbar()
+{
+    Toolbar1 = addToolBar(u"Toolbar1"_s);
+    Toolbar1->setObjectName(u"Toolbar1"_s);
+    Toolbar1->setMovable(false);
+    Toolbar1->setFloatable(false);
+    Toolbar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    Toolbar1->toggleViewAction()->setEnabled(false);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    Toolbar1->setIconSize(QSize(24, 24));
+    Toolbar1->setFixedHeight(forms::toPixels(480));
+
+    struct Button
+    {
+        QString caption;
+        QString tooltip;
+    };
+    const std::array<Button, 7> buttons{{
+        {},
+        {u"Новый опрос"_s, u" Начать новый опрос "_s},
+        {},
+        {u"Настройка..."_s, u" Настройка принтера "_s},
+        {u"Печатать    "_s, u" Печатать страницу "_s},
+        {},
+        {u"Справка      "_s, u" О программе "_s},
+    }};
+    // Command buttons share one size, 2699 × 794 hundredths of a millimetre.
+    const QSize buttonSize(forms::toPixels(2699 * 1440 / 2540.0),
+                           forms::toPixels(794 * 1440 / 2540.0));
+    for (int index = 1; index <= 6; ++index) {
+        if (buttons[index].caption.isEmpty()) {
+            m_buttons[index] = Toolbar1->addSeparator();
+            continue;
+        }
+        QAction* button = Toolbar1->addAction(art::toolbarIcon(index), buttons[index].caption);
+        button->setToolTip(buttons[index].tooltip);
+        button->setObjectName(u"Toolbar1Button%1"_s.arg(index));
+        connect(button, &QAction::triggered, this, [this, index] { Toolbar1_ButtonClick(index); });
+        QWidget* widget = Toolbar1->widgetForAction(button);
+        widget->setFixedSize(buttonSize);
+        widget->setAccessibleName(buttons[index].caption.trimmed());
+        widget->setAccessibleDescription(buttons[index].tooltip.trimmed());
+        m_buttons[index] = button;
+    }
+}
+
+void MainFrm::createStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(u"StatusBar1"_s);
+    bar->setSizeGripEnabled(true);
+    bar->setFixedHeight(forms::toPixels(255));
+    m_statusPanel = new QLabel(u" Готово"_s, bar);
+    m_statusPanel->setTextFormat(Qt::PlainText);
+    m_statusPanel->setAccessibleName(u" Готово"_s.trimmed());
+    bar->addWidget(m_statusPanel, 1);
+}
+
+void MainFrm::setRestoredGeometry()
+{
+    // Restored, the client area is 7230 × 4350 twips and the window stands centred on the
+    // screen; the window first shows maximised.
+    ensurePolished();
+    if (layout())
+        layout()->activate();
+    const QSize client(forms::toPixels(7230), forms::toPixels(4350));
+    const QSize frame = sizeHint() - m_area->sizeHint();
+    resize(client + QSize(qMax(0, frame.width()), qMax(0, frame.height())));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect placed(QPoint(), size());
+        placed.moveCenter(screen->availableGeometry().center());
+        move(placed.topLeft());
+    }
+}
+
+QAction* MainFrm::toolbarButton(int index) const
+{
+    return index >= 1 && index <= 6 ? m_buttons[index] : nullptr;
+}
+
+double MainFrm::scaleWidth() const
+{
+    return forms::toTwips(m_area->width());
+}
+
+double MainFrm::scaleHeight() const
+{
+    return forms::toTwips(m_area->height());
+}
+
+void MainFrm::Form_Load()
+{
+    forms::Form& page = forms::Forms::instance().form(formnames::TestFrm);
+    page.show();
+    CenterChild(page);
+}
+
+void MainFrm::CenterChild(forms::Form& child)
+{
+    // Single precision, and an odd difference keeps its half twip.
+    const float width = float(scaleWidth());
+    const float height = float(scaleHeight());
+    const float left = (width - float(child.width())) / 2.0f;
+    const float top = (height - float(child.height())) / 2.0f;
+    child.move(left, top);
+}
+
+void MainFrm::Form_Resize()
+{
+    forms::Forms& runtime = forms::Forms::instance();
+    if (runtime.hasEnded())
+        return;
+    // Asking whether a window is visible loads it: the first resize creates every page and the
+    // sheet, hidden.
+    for (const QString& name : formnames::pages()) {
+        forms::Form& page = runtime.form(name);
+        if (page.isShown())
+            CenterChild(page);
+    }
+    forms::Form& sheet = runtime.form(formnames::PrintFrm);
+    if (sheet.isShown())
+        sheet.setLeft((float(scaleWidth()) - float(sheet.width())) / 2.0f);
+}
+
+bool MainFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_area && event->type() == QEvent::Resize)
+        Form_Resize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainFrm::applyCommandRule(forms::CommandRule rule)
+{
+    switch (rule) {
+    case forms::CommandRule::TestFrmActivate:
+        m_buttons[1]->setEnabled(false);
+        m_buttons[4]->setEnabled(false);
+        NewTest->setEnabled(false);
+        PrintResult->setEnabled(false);
+        break;
+    case forms::CommandRule::TestFrmUnload:
+        m_buttons[1]->setEnabled(true);
+        NewTest->setEnabled(true);
+        break;
+    case forms::CommandRule::PrintFrmActivate:
+        m_buttons[1]->setEnabled(true);
+        NewTest->setEnabled(true);
+        PrintResult->setEnabled(true);
+        m_buttons[4]->setEnabled(true);
+        break;
+    case forms::CommandRule::PrintFrmDeactivate:
+        PrintResult->setEnabled(false);
+        m_buttons[4]->setEnabled(false);
+        break;
+    }
+}
+
+void MainFrm::Toolbar1_ButtonClick(int index)
+{
+    switch (index) {
+    case 1:
+        NewTest_Click();
+        break;
+    case 3:
+        PrintSetup_Click();
+        break;
+    case 4:
+        PrintResult_Click();
+        break;
+    case 6:
+        AboutProgram_Click();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainFrm::NewTest_Click()
+{
+    forms::Forms& runtime = forms::Forms::instance();
+    runtime.unload(formnames::PrintFrm);
+    forms::Form& page = runtime.form(formnames::TestFrm);
+    CenterChild(page);
+    page.show();
+}
+
+void MainFrm::PrintSetup_Click()
+{
+}
+
+void MainFrm::PrintResult_Click()
+{
+}
+
+void MainFrm::ExitProgram_Click()
+{
+    forms::Forms::instance().end();
+}
+
+void MainFrm::AboutProgram_Click()
+{
+    AboutFrm about(this);
+    forms::Modal::exec(about);
+}
+
+void MainFrm::closeEvent(QCloseEvent* event)
+{
+    // Closing ends the program at once, at any moment of a survey, without showing anything.
+    forms::Forms::instance().end();
+    event->accept();
+}

@@ -1,0 +1,57 @@
+#include "startup.h"
+
+#include "mainfrm.h"
+
+#include <formnames.h>
+#include <forms.h>
+#include <mainmdl.h>
+#include <printfrm.h>
+#include <wizard.h>
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+using namespace Qt::StringLiterals;
+
+namespace app {
+
+void prepareApplication(QApplication& application)
+{
+    application.setApplicationName(u"likozor"_s);
+    application.setApplicationDisplayName(u"Ликозор"_s);
+    application.setDesktopFileName(u"likozor"_s);
+
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+
+    // Metric-compatible faces for the fonts the pages are designed in; left to itself
+    // fontconfig would take a much wider face for MS Sans Serif.
+    QFont::insertSubstitutions(u"MS Sans Serif"_s, {u"Liberation Sans"_s, u"Arial"_s});
+    QFont::insertSubstitutions(u"Arial"_s, {u"Liberation Sans"_s});
+    QFont::insertSubstitutions(u"Times New Roman"_s, {u"Liberation Serif"_s});
+    QApplication::setFont(QFont(u"MS Sans Serif"_s, 8));
+}
+
+void registerForms()
+{
+    wizard::registerPages();
+    forms::Forms::instance().registerForm(formnames::PrintFrm, [] { return new PrintFrm; });
+}
+
+} // namespace app
+
+int Main()
+{
+    fillMonthNames();
+    app::registerForms();
+    MainFrm mainFrm;
+    mainFrm.Form_Load();
+    mainFrm.showMaximized();
+    return QApplication::exec();
+}

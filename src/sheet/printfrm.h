@@ -1,0 +1,35 @@
+#pragma once
+
+#include <form.h>
+
+#include <QLineF>
+
+#include <array>
+
+class SheetLabel;
+
+// The result sheet: a white page of nineteen labels and two rules, placed in millimetres, on
+// which the text composed from the answers is shown and from which it is printed.
+class PrintFrm final : public forms::Form
+{
+    Q_OBJECT
+
+public:
+    static constexpr char FormName[] = "PrintFrm";
+
+    PrintFrm();
+
+    std::array<SheetLabel*, 19> Label1{};
+    // The two rules, from and to in millimetres.
+    std::array<QLineF, 2> Line1{};
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Deactivate() override;
+    void Form_Unload() override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void compose();
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <controls.h>
+
+// A label of the result sheet, placed in millimetres. Its size follows its caption in its font
+// as soon as the caption is set.
+class SheetLabel final : public forms::Label
+{
+    Q_OBJECT
+
+public:
+    SheetLabel(QWidget* parent, const QString& fontName, float fontSize, bool bold);
+
+    QString fontName() const { return m_fontName; }
+    float fontSize() const { return m_fontSize; }
+    bool fontBold() const { return m_bold; }
+
+    // Millimetres on the sheet, single precision as the layout computes them.
+    float Left() const { return m_left; }
+    float Top() const { return m_top; }
+    float Width() const;
+    float Height() const;
+    void moveTo(float left, float top);
+
+private:
+    QString m_fontName;
+    float m_fontSize;
+    bool m_bold;
+    float m_left = 0;
+    float m_top = 0;
+};
+
+// Conversions between the sheet's millimetres and the screen's pixels.
+int millimetresToPixels(double millimetres);
+double pixelsToMillimetres(int pixels);

@@ -1,0 +1,351 @@
+#include "surveydriver.h"
+
+#include <aboutfrm.h>
+#include <controls.h>
+#include <formnames.h>
+#include <forms.h>
+#include <mainfrm.h>
+#include <mainmdl.h>
+#include <modal.h>
+#include <startup.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+class TestMainFrm : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void monthNames();
+    void toolbarAndMenuAsDesigned();
+    void startsWithCentredRespondentPageAndAllFormsLoaded();
+    void centerChild_data();
+    void centerChild();
+    void resizeCentresShownPageAndMovesSheetSideways();
+    void toolbarSeparatorsAndOtherIndicesDoNothing();
+    void availabilityThroughASurvey();
+    void closingRespondentPageMakesNewSurveyAvailable();
+    void disabledRoutesRaiseNothing();
+    void aboutBoxCloses_data();
+    void aboutBoxCloses();
+    void aboutBoxIgnoresEnterAndEscape();
+    void exitAndCloseEndAtOnce_data();
+    void exitAndCloseEndAtOnce();
+
+private:
+    bool enabledCommands(bool newSurvey, bool print) const;
+    forms::Form& form(const QString& name) { return forms::Forms::instance().form(name); }
+    std::unique_ptr<MainFrm> m_main;
+};
+
+void TestMainFrm::initTestCase()
+{
+    app::prepareApplication(*qApp);
+    forms::Modal::requireAnswers();
+    fillMonthNames();
+    app::registerForms();
+}
+
+void TestMainFrm::init()
+{
+    m_main = std::make_unique<MainFrm>();
+    m_main->Form_Load();
+    m_main->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    QApplication::setActiveWindow(m_main.get());
+}
+
+void TestMainFrm::cleanup()
+{
+    m_main.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool TestMainFrm::enabledCommands(bool newSurvey, bool print) const
+{
+    return m_main->toolbarButton(1)->isEnabled() == newSurvey &&
+           m_main->NewTest->isEnabled() == newSurvey &&
+           m_main->toolbarButton(4)->isEnabled() == print &&
+           m_main->PrintResult->isEnabled() == print && m_main->PrintSetup->isEnabled() &&
+           m_main->toolbarButton(3)->isEnabled() && m_main->toolbarButton(6)->isEnabled() &&
+           m_main->AboutProgram->isEnabled() && m_main->ExitProgram->isEnabled();
+}
+
+void TestMainFrm::monthNames()
+{
+    QCOMPARE(MonthNames.size(), 13u);
+    QVERIFY(MonthNames[0].isEmpty());
+    QCOMPARE(MonthNames[1], u"января"_s);
+    QCOMPARE(MonthNames[5], u"мая"_s);
+    QCOMPARE(MonthNames[12], u"декабря"_s);
+}
+
+void TestMainFrm::toolbarAndMenuAsDesigned()
+{
+    QCOMPARE(m_main->windowTitle(), u"Ликозор"_s);
+    QVERIFY(m_main->isMaximized());
+    QCOMPARE(m_main->statusPanel()->text(), u" Готово"_s);
+
+    const QStringList captions{u"Новый опрос"_s,  {}, u"Настройка..."_s,
+                               u"Печатать    "_s, {}, u"Справка      "_s};
+    const QStringList tooltips{u" Начать новый опрос "_s, {}, u" Настройка принтера "_s,
+                               u" Печатать страницу "_s,  {}, u" О программе "_s};
+    QSize buttonSize;
+    for (int index = 1; index <= 6; ++index) {
+        QAction* button = m_main->toolbarButton(index);
+        QVERIFY(button);
+        QCOMPARE(button->isSeparator(), index == 2 || index == 5);
+        if (button->isSeparator())
+            continue;
+        QCOMPARE(button->text(), captions[index - 1]);
+        QCOMPARE(button->toolTip(), tooltips[index - 1]);
+        auto* widget = qobject_cast<QToolButton*>(m_main->toolbar()->widgetForAction(button));
+        QCOMPARE(widget->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        if (buttonSize.isValid())
+            QCOMPARE(widget->size(), buttonSize);
+        buttonSize = widget->size();
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QCOMPARE(accessible->text(QAccessible::Name), captions[index - 1].trimmed());
+        QCOMPARE(accessible->text(QAccessible::Description), tooltips[index - 1].trimmed());
+    }
+    QCOMPARE(m_main->toolbar()->height(), forms::toPixels(480));
+
+    const QList<QAction*> menus = m_main->menuBar()->actions();
+    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus[0]->text(), u"&Опрос"_s);
+    QCOMPARE(menus[1]->text(), u"&Справка"_s);
+    QStringList items;
+    for (QAction* item : menus[0]->menu()->actions())
+        items << (item->isSeparator() ? u"-"_s : item->text());
+    QCOMPARE(items, (QStringList{u"&Новый"_s, u"-"_s, u"Наст&ройка принтера"_s, u"&Печатать..."_s,
+                                 u"-"_s, u"&Выход"_s}));
+    QCOMPARE(m_main->AboutProgram->text(), u"&О программе..."_s);
+    QCOMPARE(m_main->NewTest->shortcut(), QKeySequence(Qt::Key_F3));
+    QCOMPARE(m_main->PrintResult->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    // The shortcuts belong to the menu items alone.
+    for (int index : {1, 4})
+        QVERIFY(m_main->toolbarButton(index)->shortcut().isEmpty());
+}
+
+void TestMainFrm::startsWithCentredRespondentPageAndAllFormsLoaded()
+{
+    forms::Form& page = form(formnames::TestFrm);
+    QVERIFY(page.isShown());
+    QCOMPARE(forms::Forms::instance().activeForm(), &page);
+    QCOMPARE(page.left(), double((float(m_main->scaleWidth()) - float(page.width())) / 2));
+    QCOMPARE(page.top(), double((float(m_main->scaleHeight()) - float(page.height())) / 2));
+    QVERIFY(enabledCommands(false, false));
+    for (const QString& name : formnames::pages() + QStringList{formnames::PrintFrm}) {
+        QVERIFY2(forms::Forms::instance().isLoaded(name), qPrintable(name));
+        QCOMPARE(form(name).isShown(), name == formnames::TestFrm);
+    }
+}
+
+void TestMainFrm::centerChild_data()
+{
+    QTest::addColumn<double>("childWidth");
+    QTest::addColumn<double>("childHeight");
+    QTest::newRow("an even difference centres on whole twips") << 3000.0 << 2000.0;
+    QTest::newRow("an odd difference keeps its half twip") << 3001.0 << 2001.0;
+    QTest::newRow("a child larger than the client area goes negative") << 90001.0 << 60000.0;
+}
+
+void TestMainFrm::centerChild()
+{
+    QFETCH(double, childWidth);
+    QFETCH(double, childHeight);
+    forms::Form& page = form(u"TestFrm3"_s);
+    page.resizeTo(childWidth, childHeight);
+    m_main->CenterChild(page);
+    const double left = (m_main->scaleWidth() - childWidth) / 2;
+    const double top = (m_main->scaleHeight() - childHeight) / 2;
+    QCOMPARE(page.left(), left);
+    QCOMPARE(page.top(), top);
+    QCOMPARE(page.width(), childWidth);
+    if (childWidth > m_main->scaleWidth())
+        QVERIFY(page.left() < 0);
+    if (int(m_main->scaleWidth() - childWidth) % 2 != 0)
+        QCOMPARE(page.left() - std::floor(page.left()), 0.5);
+}
+
+void TestMainFrm::resizeCentresShownPageAndMovesSheetSideways()
+{
+    m_main->showNormal();
+    m_main->resize(900, 700);
+    forms::Form& page = form(formnames::TestFrm);
+    QTRY_COMPARE(page.left(), (m_main->scaleWidth() - page.width()) / 2);
+    QCOMPARE(page.top(), (m_main->scaleHeight() - page.height()) / 2);
+    forms::Form& sheet = form(formnames::PrintFrm);
+    const double hiddenSheetLeft = sheet.left();
+
+    m_main->resize(1000, 760);
+    QTRY_COMPARE(page.left(), (m_main->scaleWidth() - page.width()) / 2);
+    QCOMPARE(sheet.left(), hiddenSheetLeft);
+
+    QVERIFY(surveydriver::completeSurvey());
+    QVERIFY(sheet.isShown());
+    const double sheetTop = sheet.top();
+    m_main->resize(m_main->minimumSizeHint().width(), 500);
+    QTRY_COMPARE(sheet.left(), double((float(m_main->scaleWidth()) - float(sheet.width())) / 2));
+    QVERIFY(sheet.left() < 0);
+    QCOMPARE(sheet.top(), sheetTop);
+}
+
+void TestMainFrm::toolbarSeparatorsAndOtherIndicesDoNothing()
+{
+    forms::Form& page = form(formnames::TestFrm);
+    for (int index : {0, 2, 5, 7}) {
+        m_main->Toolbar1_ButtonClick(index);
+        QVERIFY(page.isShown());
+        QVERIFY(enabledCommands(false, false));
+    }
+    // Index 6 opens the About box (answered here), 3 printer setup.
+    bool aboutShown = false;
+    forms::Modal::setNextAnswer([&](QDialog& dialog) {
+        aboutShown = qobject_cast<AboutFrm*>(&dialog) != nullptr;
+        return 0;
+    });
+    m_main->Toolbar1_ButtonClick(6);
+    QVERIFY(aboutShown);
+}
+
+void TestMainFrm::availabilityThroughASurvey()
+{
+    QVERIFY(surveydriver::fillToLastPage());
+    QVERIFY(enabledCommands(false, false));
+    QVERIFY(surveydriver::finish());
+    QVERIFY(enabledCommands(true, true));
+
+    // The About box over the sheet takes print away while it is open, and gives it back.
+    bool printWhileOpen = true;
+    forms::Modal::setNextAnswer([&](QDialog&) {
+        printWhileOpen = m_main->PrintResult->isEnabled() || m_main->toolbarButton(4)->isEnabled();
+        return 0;
+    });
+    m_main->AboutProgram->trigger();
+    QVERIFY(!printWhileOpen);
+    QVERIFY(enabledCommands(true, true));
+    QVERIFY(form(formnames::PrintFrm).isShown());
+
+    // New survey by its shortcut: a fresh respondent page, both commands gone again.
+    QTest::keyClick(m_main.get(), Qt::Key_F3);
+    QVERIFY(!forms::Forms::instance().isLoaded(formnames::PrintFrm) ||
+            !form(formnames::PrintFrm).isShown());
+    QVERIFY(form(formnames::TestFrm).isShown());
+    QVERIFY(enabledCommands(false, false));
+}
+
+void TestMainFrm::closingRespondentPageMakesNewSurveyAvailable()
+{
+    form(formnames::TestFrm).parentWidget()->close();
+    QVERIFY(!forms::Forms::instance().isLoaded(formnames::TestFrm));
+    QVERIFY(enabledCommands(true, false));
+    m_main->toolbar()->widgetForAction(m_main->toolbarButton(1));
+    QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->toolbarButton(1)), Qt::LeftButton);
+    QVERIFY(form(formnames::TestFrm).isShown());
+    QVERIFY(enabledCommands(false, false));
+}
+
+void TestMainFrm::disabledRoutesRaiseNothing()
+{
+    forms::Form& page = form(formnames::TestFrm);
+    QTest::keyClick(m_main.get(), Qt::Key_F3);
+    QTest::keyClick(m_main.get(), Qt::Key_P, Qt::ControlModifier);
+    QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->toolbarButton(1)), Qt::LeftButton);
+    QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->toolbarButton(4)), Qt::LeftButton);
+    QVERIFY(page.isShown());
+    QCOMPARE(&form(formnames::TestFrm), &page);
+    // No modal window opened: requireAnswers would have stopped the test.
+}
+
+void TestMainFrm::aboutBoxCloses_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("a click on the background closes it") << u"background"_s << true;
+    QTest::newRow("a click on the big icon closes it") << u"Image1"_s << true;
+    QTest::newRow("a click on the title closes it") << u"Label2"_s << true;
+    QTest::newRow("a click on the author closes it") << u"Label1_0"_s << true;
+    QTest::newRow("a click on the date closes it") << u"Label1_1"_s << true;
+    QTest::newRow("a click on the e-mail address closes it") << u"Label1_2"_s << true;
+    QTest::newRow("a click on the small picture leaves it open") << u"Image2"_s << false;
+}
+
+void TestMainFrm::aboutBoxCloses()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, closes);
+    bool stillOpen = true;
+    bool layout = false;
+    forms::Modal::setNextAnswer([&](QDialog& dialog) {
+        auto& about = static_cast<AboutFrm&>(dialog);
+        layout = about.windowTitle() == u"О программе"_s && about.isModal() &&
+                 about.size() == QSize(forms::toPixels(5415), forms::toPixels(3540)) &&
+                 about.Label2->text() == u"Ликозор"_s &&
+                 about.Label1[1]->text() == u"14 февраля 2010 года"_s &&
+                 !about.Label1[0]->text().isEmpty() && about.Label1[2]->text().contains(u'@');
+        if (target == u"background"_s)
+            QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(about.width() - 10, 10));
+        else
+            QTest::mouseClick(about.findChild<QWidget*>(target), Qt::LeftButton);
+        stillOpen = about.isVisible();
+        return 0;
+    });
+    m_main->AboutProgram->trigger();
+    QVERIFY(layout);
+    QCOMPARE(stillOpen, !closes);
+}
+
+void TestMainFrm::aboutBoxIgnoresEnterAndEscape()
+{
+    bool open = false;
+    forms::Modal::setNextAnswer([&](QDialog& about) {
+        QTest::keyClick(&about, Qt::Key_Return);
+        QTest::keyClick(&about, Qt::Key_Escape);
+        open = about.isVisible();
+        about.close();
+        return about.result();
+    });
+    m_main->AboutProgram->trigger();
+    QVERIFY(open);
+}
+
+void TestMainFrm::exitAndCloseEndAtOnce_data()
+{
+    QTest::addColumn<bool>("byCloseBox");
+    QTest::newRow("Выход ends the program") << false;
+    QTest::newRow("closing the main window ends the program") << true;
+}
+
+void TestMainFrm::exitAndCloseEndAtOnce()
+{
+    QFETCH(bool, byCloseBox);
+    QVERIFY(surveydriver::fillToLastPage());
+    if (byCloseBox)
+        m_main->close();
+    else
+        m_main->ExitProgram->trigger();
+    QVERIFY(forms::Forms::instance().hasEnded());
+    // Nothing is shown on the way out: no page, no message.
+    const QList<QMdiSubWindow*> windows = m_main->clientArea()->subWindowList();
+    for (QMdiSubWindow* window : windows)
+        QVERIFY(!window->isVisible());
+}
+
+QTEST_MAIN(TestMainFrm)
+#include "tst_mainfrm.moc"

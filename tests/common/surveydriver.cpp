@@ -1,0 +1,109 @@
+#include "surveydriver.h"
+
+#include <forms.h>
+#include <testfrm.h>
+#include <testfrm1.h>
+#include <testfrm2.h>
+#include <testfrm3.h>
+#include <testfrm4.h>
+#include <testfrm5.h>
+#include <testfrm6.h>
+#include <testfrm7.h>
+
+#include <textbox.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace surveydriver {
+
+namespace {
+
+// Waits for the page's completion timer to enable the button, then clicks it.
+bool press(QPushButton* button)
+{
+    if (!QTest::qWaitFor([button] { return button->isEnabled(); }, 2000))
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
+template <class Page> Page& page()
+{
+    return forms::Forms::get<Page>();
+}
+
+} // namespace
+
+void type(QWidget* box, const QString& text)
+{
+    box->setFocus();
+    // QTest::keyClicks takes Latin-1 only; Cyrillic comes as key events carrying their text.
+    for (const QChar character : text) {
+        if (character == u'\n') {
+            QTest::keyClick(box, Qt::Key_Return);
+            continue;
+        }
+        const char16_t code = character.toUpper().unicode();
+        const Qt::Key key = code < 0x80 ? Qt::Key(code) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, box, key, QString(character), Qt::NoModifier);
+    }
+}
+
+bool fillToLastPage(const Answers& answers)
+{
+    TestFrm& respondent = page<TestFrm>();
+    if (!respondent.isShown())
+        return false;
+    type(respondent.Text1, answers.surname);
+    type(respondent.Text2, answers.name);
+    type(respondent.Text3, answers.patronymic);
+    QTest::mouseClick(answers.male ? respondent.Option1 : respondent.Option2, Qt::LeftButton);
+    if (!press(respondent.Command1))
+        return false;
+
+    TestFrm1& qualities = page<TestFrm1>();
+    for (int index : answers.qualities)
+        QTest::mouseClick(qualities.Check1[std::size_t(index)], Qt::LeftButton);
+    if (!press(qualities.Command1))
+        return false;
+
+    type(page<TestFrm2>().Text1, answers.lack);
+    if (!press(page<TestFrm2>().Command1))
+        return false;
+    type(page<TestFrm3>().Text1, answers.valued);
+    if (!press(page<TestFrm3>().Command1))
+        return false;
+    QTest::mouseClick(page<TestFrm4>().Option1[std::size_t(answers.influence)], Qt::LeftButton);
+    if (!press(page<TestFrm4>().Command1))
+        return false;
+    type(page<TestFrm5>().Text1, answers.traits);
+    if (!press(page<TestFrm5>().Command1))
+        return false;
+    type(page<TestFrm6>().Text1, answers.duties);
+    if (!press(page<TestFrm6>().Command1))
+        return false;
+
+    TestFrm7& looks = page<TestFrm7>();
+    QTest::mouseClick(answers.teacherMale ? looks.Option1 : looks.Option2, Qt::LeftButton);
+    QTest::mouseClick(looks.Option4[std::size_t(answers.ageGroup)], Qt::LeftButton);
+    QTest::mouseClick(looks.Option5[std::size_t(answers.height)], Qt::LeftButton);
+    QTest::mouseClick(looks.Option3[std::size_t(answers.eyes)], Qt::LeftButton);
+    QTest::mouseClick(looks.Option3[std::size_t(answers.voice)], Qt::LeftButton);
+    return looks.isShown();
+}
+
+bool finish()
+{
+    return page<TestFrm7>().isShown() && press(page<TestFrm7>().Command1);
+}
+
+bool completeSurvey(const Answers& answers)
+{
+    return fillToLastPage(answers) && finish();
+}
+
+} // namespace surveydriver

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+class MainFrm;
+
+// Drives a survey through the pages by keys and clicks, as a respondent would.
+namespace surveydriver {
+
+struct Answers
+{
+    QString surname = QStringLiteral("Петрова");
+    QString name = QStringLiteral("Анна");
+    QString patronymic = QStringLiteral("Сергеевна");
+    bool male = false;
+    QList<int> qualities = {0, 1};
+    QString lack = QStringLiteral("терпения");
+    QString valued = QStringLiteral("доброту");
+    int influence = 4;
+    QString traits = QStringLiteral("честность, справедливость");
+    QString duties = QStringLiteral("право на уважение");
+    bool teacherMale = false;
+    int ageGroup = 2;
+    int height = 1;
+    int eyes = 2;
+    int voice = 5;
+};
+
+// Fills the respondent page (shown) and walks forward to the last page, without pressing
+// "Готово". Every page's forward button is waited for before it is clicked.
+bool fillToLastPage(const Answers& answers = {});
+// "Готово" on the last page, once its completion rule allows it.
+bool finish();
+// fillToLastPage, then "Готово": the sheet is shown.
+bool completeSurvey(const Answers& answers = {});
+
+// Writes text into a page's box by typing it.
+void type(QWidget* box, const QString& text);
+
+} // namespace surveydriver
