@@ -1,0 +1,239 @@
+#include "surveydriver.h"
+
+#include <composition.h>
+#include <formnames.h>
+#include <forms.h>
+#include <mainfrm.h>
+#include <mainmdl.h>
+#include <modal.h>
+#include <printfrm.h>
+#include <sheetlabel.h>
+#include <startup.h>
+#include <testfrm.h>
+#include <testfrm2.h>
+#include <testfrm3.h>
+
+#include <textbox.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestPrintFrm : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void templateAsStored();
+    void loadPlacesSheetCentredAtTop300();
+    void wholeSurveyComposesTheSheet();
+    void emptyAnswersHideTheirRows_data();
+    void emptyAnswersHideTheirRows();
+    void markupShowsLiterally();
+    void reactivationComposesTheSame();
+    void newSurveyStartsFromTheTemplate();
+    void smallWindowScrollsToTheWholeSheet();
+
+private:
+    PrintFrm& sheet() { return forms::Forms::get<PrintFrm>(); }
+    std::unique_ptr<MainFrm> m_main;
+};
+
+void TestPrintFrm::initTestCase()
+{
+    app::prepareApplication(*qApp);
+    forms::Modal::requireAnswers();
+    fillMonthNames();
+    app::registerForms();
+}
+
+void TestPrintFrm::init()
+{
+    m_main = std::make_unique<MainFrm>();
+    m_main->Form_Load();
+    m_main->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+}
+
+void TestPrintFrm::cleanup()
+{
+    m_main.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestPrintFrm::templateAsStored()
+{
+    PrintFrm& frm = sheet();
+    QCOMPARE(frm.Label1.size(), 19u);
+    QCOMPARE(frm.Label1[0]->caption(), u"Ликозор"_s);
+    QCOMPARE(frm.Label1[0]->fontName(), u"Arial"_s);
+    QVERIFY(frm.Label1[0]->fontBold());
+    QCOMPARE(frm.Label1[0]->fontSize(), 12.0f);
+    QCOMPARE(frm.Label1[1]->caption(), u"14 февраля 2010 года"_s);
+    QCOMPARE(frm.Label1[3]->caption(), u"X"_s.repeated(48));
+    QCOMPARE(frm.Label1[7]->caption(), u"это "_s + u"X"_s.repeated(57));
+    QCOMPARE(frm.Label1[10]->caption(),
+             u"На формирование имиджа современного учителя,  я думаю,  влияет  только"_s);
+    QCOMPARE(frm.Label1[14]->caption(),
+             u"Кроме  того,  каждый  учитель  должен  иметь  свои права  и обязанности . . ."_s);
+    QCOMPARE(frm.Label1[18]->caption(), u"глазами."_s);
+    QCOMPARE(frm.Label1[18]->Left(), 6.35f);
+    QCOMPARE(frm.Label1[18]->Top(), 91.02f);
+    QCOMPARE(frm.Label1[9]->fontName(), u"Times New Roman"_s);
+    QCOMPARE(frm.Label1[9]->fontSize(), 9.75f);
+    for (SheetLabel* label : frm.Label1)
+        QVERIFY(label->isVisibleTo(&frm));
+    QCOMPARE(frm.Line1[0], QLineF(6.35, 14.82, 133.35, 14.82));
+    QCOMPARE(frm.Line1[1], QLineF(6.35, 97.37, 133.35, 97.37));
+}
+
+void TestPrintFrm::loadPlacesSheetCentredAtTop300()
+{
+    PrintFrm& frm = sheet();
+    QVERIFY(!frm.isShown());
+    QCOMPARE(frm.top(), 300.0);
+    QCOMPARE(frm.width(), 7935.0);
+    QCOMPARE(frm.height(), 11220.0);
+}
+
+void TestPrintFrm::wholeSurveyComposesTheSheet()
+{
+    surveydriver::Answers answers;
+    answers.qualities = {0, 1, 2, 3};
+    QVERIFY(surveydriver::completeSurvey(answers));
+    PrintFrm& frm = sheet();
+    QVERIFY(frm.isShown());
+    QCOMPARE(frm.width(), 7942.0);
+    QCOMPARE(frm.height(), 11215.0);
+
+    const QDate today = QDate::currentDate();
+    QCOMPARE(frm.Label1[1]->caption(), u"%1 %2 %3 года"_s.arg(today.day())
+                                           .arg(MonthNames[std::size_t(today.month())])
+                                           .arg(today.year()));
+    QCOMPARE(frm.Label1[2]->caption(), u"Опрошена "_s);
+    QCOMPARE(frm.Label1[3]->Left(), frm.Label1[2]->Left() + frm.Label1[2]->Width());
+    const int age = sheet::text::ageInYears(today, 1980, 4, 11);
+    QCOMPARE(frm.Label1[3]->caption(),
+             u"Петрова Анна Сергеевна, %1%2"_s.arg(age).arg(sheet::text::yearWord(age)));
+    QCOMPARE(frm.Label1[5]->caption(),
+             u"профессиональные, личностные, интеллектуальные и коммуникативные качества."_s);
+    QCOMPARE(frm.Label1[7]->caption(), u"это терпения."_s);
+    QCOMPARE(frm.Label1[9]->caption(), u"доброту."_s);
+    QCOMPARE(frm.Label1[10]->caption(),
+             u"На формирование имиджа современного учителя,  я думаю,  влияют только"_s);
+    QCOMPARE(frm.Label1[11]->caption(), u"средства массовой информации."_s);
+    QCOMPARE(frm.Label1[13]->caption(), u"честность, справедливость."_s);
+    QCOMPARE(frm.Label1[15]->caption(), u"право на уважение."_s);
+    QCOMPARE(frm.Label1[17]->caption(),
+             u"женщина 30 - 40 лет, среднего роста, с мягким голосом и голубыми"_s);
+    // The closing word fits after the description, 1 mm on.
+    SheetLabel* described = frm.Label1[17];
+    QVERIFY(described->Width() + frm.Label1[18]->Width() <= 127.0f);
+    QCOMPARE(frm.Label1[18]->Left(), float(double(described->Left()) + described->Width() + 1));
+    QCOMPARE(frm.Label1[18]->Top(), described->Top());
+    for (SheetLabel* label : frm.Label1)
+        QVERIFY(label->isVisible());
+}
+
+void TestPrintFrm::emptyAnswersHideTheirRows_data()
+{
+    QTest::addColumn<bool>("emptyLack");
+    QTest::addColumn<bool>("emptyValued");
+    QTest::newRow("an empty answer 2 hides its opening and its answer") << true << false;
+    QTest::newRow("an empty answer 3 hides its opening and its answer") << false << true;
+}
+
+void TestPrintFrm::emptyAnswersHideTheirRows()
+{
+    QFETCH(bool, emptyLack);
+    QFETCH(bool, emptyValued);
+    QVERIFY(surveydriver::completeSurvey());
+    // The pages' rule never lets an empty text through, so empty it behind the hidden page.
+    if (emptyLack)
+        forms::Forms::get<TestFrm2>().Text1->clear();
+    if (emptyValued)
+        forms::Forms::get<TestFrm3>().Text1->clear();
+    forms::Modal::setNextAnswer([](QDialog&) { return 0; });
+    m_main->AboutProgram->trigger();
+    PrintFrm& frm = sheet();
+    QCOMPARE(frm.Label1[6]->isVisible(), !emptyLack);
+    QCOMPARE(frm.Label1[7]->isVisible(), !emptyLack);
+    QCOMPARE(frm.Label1[8]->isVisible(), !emptyValued);
+    QCOMPARE(frm.Label1[9]->isVisible(), !emptyValued);
+}
+
+void TestPrintFrm::markupShowsLiterally()
+{
+    surveydriver::Answers answers;
+    answers.surname = u"<b>Петрова</b>"_s;
+    answers.valued = u"<i>x</i>&amp;"_s;
+    QVERIFY(surveydriver::completeSurvey(answers));
+    PrintFrm& frm = sheet();
+    QCOMPARE(frm.Label1[9]->text(), u"<i>x</i>&amp;."_s);
+    QCOMPARE(frm.Label1[9]->textFormat(), Qt::PlainText);
+    QVERIFY(frm.Label1[3]->text().startsWith(u"<b>Петрова</b> Анна"_s));
+    QCOMPARE(frm.Label1[3]->textFormat(), Qt::PlainText);
+}
+
+void TestPrintFrm::reactivationComposesTheSame()
+{
+    QVERIFY(surveydriver::completeSurvey());
+    PrintFrm& frm = sheet();
+    QStringList before;
+    for (SheetLabel* label : frm.Label1)
+        before << label->caption() + u'@' + QString::number(label->Left());
+    for (int round = 0; round < 2; ++round) {
+        forms::Modal::setNextAnswer([](QDialog&) { return 0; });
+        m_main->AboutProgram->trigger();
+    }
+    QStringList after;
+    for (SheetLabel* label : frm.Label1)
+        after << label->caption() + u'@' + QString::number(label->Left());
+    QCOMPARE(after, before);
+}
+
+void TestPrintFrm::newSurveyStartsFromTheTemplate()
+{
+    QVERIFY(surveydriver::completeSurvey());
+    forms::Forms::get<TestFrm2>().Text1->clear();
+    forms::Modal::setNextAnswer([](QDialog&) { return 0; });
+    m_main->AboutProgram->trigger();
+    QVERIFY(!sheet().Label1[7]->isVisible());
+
+    m_main->NewTest->trigger();
+    QVERIFY(!forms::Forms::instance().isLoaded(formnames::PrintFrm) || !sheet().isShown());
+    TestFrm& respondent = forms::Forms::get<TestFrm>();
+    QVERIFY(respondent.isShown());
+    QVERIFY(respondent.Text1->text().isEmpty());
+    QVERIFY(respondent.Option2->isChecked());
+    // The sheet comes back from its template: everything visible, the closing word in place.
+    PrintFrm& fresh = sheet();
+    QCOMPARE(fresh.Label1[18]->Left(), 6.35f);
+    QCOMPARE(fresh.Label1[18]->Top(), 91.02f);
+    QCOMPARE(fresh.Label1[3]->caption(), u"X"_s.repeated(48));
+    for (SheetLabel* label : fresh.Label1)
+        QVERIFY(label->isVisibleTo(&fresh));
+}
+
+void TestPrintFrm::smallWindowScrollsToTheWholeSheet()
+{
+    QVERIFY(surveydriver::completeSurvey());
+    m_main->showNormal();
+    m_main->resize(700, 400);
+    QScrollBar* scroll = m_main->clientArea()->verticalScrollBar();
+    QTRY_VERIFY(scroll->isVisible());
+    QVERIFY(scroll->maximum() > 0);
+}
+
+QTEST_MAIN(TestPrintFrm)
+#include "tst_printfrm.moc"
