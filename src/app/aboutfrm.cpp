@@ -31,7 +31,7 @@ forms::Label* makeLabel(QWidget* parent, const QString& name, const QString& cap
 
 AboutFrm::AboutFrm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint)
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_background(art::aboutBackground())
 {
     setObjectName(u"AboutFrm"_s);

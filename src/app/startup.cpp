@@ -21,7 +21,6 @@ namespace app {
 void prepareApplication(QApplication& application)
 {
     application.setApplicationName(u"likozor"_s);
-    application.setApplicationDisplayName(u"Ликозор"_s);
     application.setDesktopFileName(u"likozor"_s);
 
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
