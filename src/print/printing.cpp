@@ -8,8 +8,6 @@
 #include <modal.h>
 
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -51,9 +49,6 @@ bool Printing::printerSetup()
         return false;
     }
     m_printer.setFullPage(true);
-    // Without printers the dialog proposes the home folder as the PDF file.
-    if (const QString file = m_printer.outputFileName(); !file.isEmpty() && QFileInfo(file).isDir())
-        m_printer.setOutputFileName(QDir(file).filePath(u"Ликозор.pdf"_s));
     return true;
 }
 

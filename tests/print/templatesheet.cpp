@@ -48,6 +48,25 @@ TemplateSheet::TemplateSheet()
              QLineF(mm(360), mm(5520), mm(7560), mm(5520))};
 }
 
+TemplateSheet TemplateSheet::composed()
+{
+    TemplateSheet sheet;
+    const QList<std::pair<int, QString>> answers{
+        {1, u"22 декабря 2026 года"_s},
+        {3, u"Соколова Мария Петровна, 34 года"_s},
+        {5, u"доброта, терпение и справедливость качества."_s},
+        {7, u"это умение выслушать ученика."_s},
+        {9, u"честность."_s},
+        {11, u"семья."_s},
+        {13, u"отзывчивость и требовательность."_s},
+        {15, u"право на уважение."_s},
+        {17, u"женщина 30 - 40 лет, среднего роста, с мягким голосом и серыми"_s},
+    };
+    for (const auto& [index, caption] : answers)
+        sheet.labels[index].caption = caption;
+    return sheet;
+}
+
 void TemplateSheet::setLabelCaption(int index, const QString& caption)
 {
     labels[index].caption = caption;

@@ -21,6 +21,9 @@ public:
     };
 
     TemplateSheet();
+    // The template with its placeholders replaced by the answers of one respondent, as the
+    // sheet shows them when it can be printed.
+    static TemplateSheet composed();
 
     int labelCount() const override { return int(labels.size()); }
     bool labelVisible(int index) const override { return labels.at(index).visible; }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "pdftools.h"
+#include "templatesheet.h"
+
+// Compares a printed page with the sheet it came from, at 1.5 times. Each check returns what
+// is wrong, or an empty string.
+namespace pagecheck {
+
+// The label's first word starts at 1.5 times the label's place and has the width of that word
+// in the label's typeface and weight at 1.5 times its size.
+QString label(const pdftools::Page& page, const TemplateSheet::Label& label);
+// Every shown caption's words are on the page, and nothing else.
+QString text(const pdftools::Page& page, const TemplateSheet& sheet);
+// A dark line runs between 1.5 times the rule's end points.
+QString rule(const QImage& page, int dotsPerInch, const QLineF& rule);
+// The fonts used: the families that serve the sheet's typefaces, bold where a label is bold.
+QStringList expectedFonts(const TemplateSheet& sheet);
+
+} // namespace pagecheck

@@ -1,0 +1,258 @@
+#include "pagecheck.h"
+#include "pdftools.h"
+#include "templatesheet.h"
+#include "warningcatcher.h"
+
+#include <modal.h>
+#include <printersettings.h>
+#include <printing.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// Printing through QPrinter into a PDF file, read back with poppler-utils. No print service
+// is reachable here, so the machine's printers play no part.
+class TestPdfPrint : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void printsOnePageOfA4();
+    void placesEveryShownLabelAtOneAndAHalfTimes_data();
+    void placesEveryShownLabelAtOneAndAHalfTimes();
+    void keepsEveryWordAndItsCyrillicLetters();
+    void usesEachLabelsTypefaceAndWeight();
+    void drawsTheRulesAtOneAndAHalfTimes_data();
+    void drawsTheRulesAtOneAndAHalfTimes();
+    void leavesHiddenLabelsOffThePage();
+    void warnsWithoutPrinting_data();
+    void warnsWithoutPrinting();
+    void setupWritesTheChoiceIntoThePrinterOfTheRun();
+    void setupCancelledLeavesThePrinterAsItWas();
+    void setupAsksNeitherRangeNorCopies();
+
+private:
+    QString printTemplate(TemplateSheet& sheet, const QString& name);
+
+    QTemporaryDir m_dir;
+    TemplateSheet m_sheet = TemplateSheet::composed();
+    QString m_pdf;
+    QList<pdftools::Page> m_pages;
+};
+
+namespace {
+
+constexpr int RenderDpi = 300;
+
+// Presses the dialog's button of the given role, as the user would.
+forms::Modal::Answer pressButton(QDialogButtonBox::StandardButton which,
+                                 std::function<void(QDialog&)> before = {})
+{
+    return [which, before](QDialog& dialog) {
+        if (before)
+            before(dialog);
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        if (!buttons || !buttons->button(which))
+            return int(QDialog::Rejected);
+        QTest::mouseClick(buttons->button(which), Qt::LeftButton);
+        return dialog.result();
+    };
+}
+
+void typeFileName(QDialog& dialog, const QString& file)
+{
+    auto* edit = dialog.findChild<QLineEdit*>(u"filename"_s);
+    QVERIFY(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, file);
+}
+
+} // namespace
+
+void TestPdfPrint::initTestCase()
+{
+    forms::Modal::requireAnswers();
+    QVERIFY(m_dir.isValid());
+    m_pdf = printTemplate(m_sheet, u"sheet.pdf"_s);
+    QString error;
+    m_pages = pdftools::readText(m_pdf, &error);
+    QVERIFY2(!m_pages.isEmpty(), qPrintable(error));
+}
+
+QString TestPdfPrint::printTemplate(TemplateSheet& sheet, const QString& name)
+{
+    const QString file = m_dir.filePath(name);
+    print::Printing printing;
+    printing.printer().setOutputFileName(file);
+    printing.printer().setPageSize(QPageSize(QPageSize::A4));
+    if (!printing.printResult(sheet))
+        return {};
+    return file;
+}
+
+void TestPdfPrint::printsOnePageOfA4()
+{
+    QCOMPARE(m_pages.size(), 1);
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+    QVERIFY2(qAbs(m_pages.first().size.width() - a4.width()) < 0.5 &&
+                 qAbs(m_pages.first().size.height() - a4.height()) < 0.5,
+             qPrintable(u"page of %1 x %2 mm"_s.arg(m_pages.first().size.width())
+                            .arg(m_pages.first().size.height())));
+}
+
+void TestPdfPrint::placesEveryShownLabelAtOneAndAHalfTimes_data()
+{
+    QTest::addColumn<int>("index");
+    const TemplateSheet sheet = TemplateSheet::composed();
+    for (int i = 0; i < sheet.labelCount(); ++i) {
+        const TemplateSheet::Label& label = sheet.labels.at(i);
+        const QString row = u"Label1(%1) prints at %2, %3 mm in %4 %5 points"_s.arg(i)
+                                .arg(double(label.left) * 1.5, 0, 'f', 3)
+                                .arg(double(label.top) * 1.5, 0, 'f', 3)
+                                .arg(label.fontName)
+                                .arg(double(label.fontSize) * 1.5);
+        QTest::newRow(qPrintable(row)) << i;
+    }
+}
+
+void TestPdfPrint::placesEveryShownLabelAtOneAndAHalfTimes()
+{
+    QFETCH(int, index);
+    const QString problem = pagecheck::label(m_pages.value(0), m_sheet.labels.at(index));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestPdfPrint::keepsEveryWordAndItsCyrillicLetters()
+{
+    const QString problem = pagecheck::text(m_pages.value(0), m_sheet);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestPdfPrint::usesEachLabelsTypefaceAndWeight()
+{
+    QStringList fonts = pdftools::fontNames(m_pdf);
+    fonts.sort();
+    fonts.removeDuplicates();
+    QCOMPARE(fonts, pagecheck::expectedFonts(m_sheet));
+}
+
+void TestPdfPrint::drawsTheRulesAtOneAndAHalfTimes_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::newRow("the rule under the heading runs at 22.225 mm from 9.525 to 200.025 mm") << 0;
+    QTest::newRow("the rule above the date line runs at 146.05 mm") << 1;
+}
+
+void TestPdfPrint::drawsTheRulesAtOneAndAHalfTimes()
+{
+    QFETCH(int, index);
+    static const QImage page = pdftools::render(m_pdf, RenderDpi);
+    const QString problem = pagecheck::rule(page, RenderDpi, m_sheet.line(index));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestPdfPrint::leavesHiddenLabelsOffThePage()
+{
+    TemplateSheet sheet = TemplateSheet::composed();
+    for (int i : {6, 7, 8, 9})
+        sheet.labels[i].visible = false;
+    const QString file = printTemplate(sheet, u"hidden.pdf"_s);
+    QVERIFY(!file.isEmpty());
+    const QList<pdftools::Page> pages = pdftools::readText(file);
+    QCOMPARE(pages.size(), 1);
+    const QString problem = pagecheck::text(pages.first(), sheet);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestPdfPrint::warnsWithoutPrinting_data()
+{
+    QTest::addColumn<QString>("outputFile");
+    QTest::newRow("no printer is installed") << QString();
+    QTest::newRow("the output file is a folder") << u"folder"_s;
+    QTest::newRow("the output file's folder does not exist") << u"missing/sheet.pdf"_s;
+}
+
+void TestPdfPrint::warnsWithoutPrinting()
+{
+    QFETCH(QString, outputFile);
+    QDir().mkpath(m_dir.filePath(u"folder"_s));
+
+    print::Printing printing;
+    if (!outputFile.isEmpty())
+        printing.printer().setOutputFileName(m_dir.filePath(outputFile));
+    TemplateSheet sheet;
+    WarningCatcher warning;
+    QVERIFY(!printing.printResult(sheet));
+
+    QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
+    QCOMPARE(sheet.labelCaption(18), u"глазами."_s);
+    if (!outputFile.isEmpty())
+        QVERIFY(!QFileInfo(m_dir.filePath(outputFile)).isFile());
+}
+
+void TestPdfPrint::setupWritesTheChoiceIntoThePrinterOfTheRun()
+{
+    print::Printing printing;
+    const QString file = m_dir.filePath(u"chosen.pdf"_s);
+    forms::Modal::setNextAnswer(
+        pressButton(QDialogButtonBox::Ok, [&](QDialog& dialog) { typeFileName(dialog, file); }));
+    QVERIFY(printing.printerSetup());
+    QCOMPARE(printing.printer().outputFileName(), file);
+    QVERIFY(printing.printer().fullPage());
+
+    TemplateSheet sheet;
+    QVERIFY(printing.printResult(sheet));
+    QCOMPARE(pdftools::readText(file).size(), 1);
+}
+
+void TestPdfPrint::setupCancelledLeavesThePrinterAsItWas()
+{
+    print::Printing printing;
+    printing.printer().setOutputFileName(m_dir.filePath(u"before.pdf"_s));
+    printing.printer().setPageOrientation(QPageLayout::Landscape);
+    const print::PrinterSettings before = print::PrinterSettings::of(printing.printer());
+
+    forms::Modal::setNextAnswer(pressButton(QDialogButtonBox::Cancel, [&](QDialog& dialog) {
+        typeFileName(dialog, m_dir.filePath(u"after.pdf"_s));
+    }));
+    QVERIFY(!printing.printerSetup());
+    QVERIFY(print::PrinterSettings::of(printing.printer()) == before);
+}
+
+void TestPdfPrint::setupAsksNeitherRangeNorCopies()
+{
+    print::Printing printing;
+    bool copiesShown = true;
+    QString accept;
+    forms::Modal::setNextAnswer(pressButton(QDialogButtonBox::Cancel, [&](QDialog& dialog) {
+        auto* tabs = dialog.findChild<QTabWidget*>(u"tabs"_s);
+        auto* copies = dialog.findChild<QWidget*>(u"copiesTab"_s);
+        copiesShown = tabs && copies && tabs->isTabVisible(tabs->indexOf(copies));
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        accept = buttons ? buttons->button(QDialogButtonBox::Ok)->text() : QString();
+    }));
+    printing.printerSetup();
+    QVERIFY(!copiesShown);
+    QCOMPARE(accept, QDialogButtonBox(QDialogButtonBox::Ok).button(QDialogButtonBox::Ok)->text());
+}
+
+int main(int argc, char** argv)
+{
+    // Before the print support loads: these tests must not find any print service.
+    qputenv("CUPS_SERVER", "/nonexistent/likozor-no-print-service");
+    QApplication app(argc, argv);
+    TestPdfPrint test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_pdfprint.moc"
