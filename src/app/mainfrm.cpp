@@ -6,6 +6,9 @@
 #include <art.h>
 #include <controls.h>
 #include <modal.h>
+#include <printfrm.h>
+#include <printfrmsheet.h>
+#include <printing.h>
 
 #include <QAccessible>
 #include <QCloseEvent>
@@ -23,6 +26,7 @@ using namespace Qt::StringLiterals;
 
 MainFrm::MainFrm(QWidget* parent)
     : QMainWindow(parent)
+    , m_printing(std::make_unique<print::Printing>(this))
 {
     setObjectName(u"MainFrm"_s);
     setWindowTitle(u"Ликозор"_s);
@@ -267,10 +271,14 @@ void MainFrm::NewTest_Click()
 
 void MainFrm::PrintSetup_Click()
 {
+    m_printing->printerSetup();
 }
 
 void MainFrm::PrintResult_Click()
 {
+    // Print is available only while the sheet is active, so the sheet is loaded and composed.
+    print::PrintFrmSheet sheet(forms::Forms::get<PrintFrm>());
+    m_printing->printResult(sheet);
 }
 
 void MainFrm::ExitProgram_Click()

@@ -5,10 +5,15 @@
 #include <QMainWindow>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 class QMdiArea;
 class QToolBar;
+
+namespace print {
+class Printing;
+}
 
 // The frame window: menu, toolbar, status bar, and the client area that holds the survey's
 // child forms. It routes the five commands and keeps the visible children centred.
@@ -34,6 +39,8 @@ public:
     // The toolbar's buttons by their 1-based index; 2 and 5 are separators.
     QAction* toolbarButton(int index) const;
     QLabel* statusPanel() const { return m_statusPanel; }
+    // The printer of the run, as printer setup leaves it.
+    print::Printing& printing() const { return *m_printing; }
 
     QAction* NewTest = nullptr;
     QAction* PrintSetup = nullptr;
@@ -63,4 +70,5 @@ private:
     QToolBar* Toolbar1 = nullptr;
     QLabel* m_statusPanel = nullptr;
     std::array<QAction*, 7> m_buttons{};
+    std::unique_ptr<print::Printing> m_printing;
 };
