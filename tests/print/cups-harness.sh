@@ -19,13 +19,14 @@ if [ $# -eq 0 ]; then
     echo "usage: $0 COMMAND [ARGS...]" >&2
     exit 2
 fi
-for tool in cupsd lpstat lpinfo; do
-    if ! command -v "$tool" >/dev/null 2>&1 && [ ! -x "/usr/sbin/$tool" ]; then
-        echo "cups-harness: $tool is missing (apt-get install cups cups-client)" >&2
-        exit 1
+# Exit status 77 tells CTest that the test was skipped.
+export PATH="$PATH:/usr/sbin:/sbin"
+for tool in cupsd lpstat lpinfo lpadmin; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "cups-harness: $tool is missing (apt-get install cups cups-client), skipping" >&2
+        exit 77
     fi
 done
-export PATH="$PATH:/usr/sbin:/sbin"
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/likozor-cups.XXXXXX")
 # Filters run as the scheduler's user (lp under root) and must reach the spool below.
@@ -99,6 +100,10 @@ DefaultAuthType None
   Allow all
 </Location>
 <Policy default>
+  JobPrivateAccess default
+  JobPrivateValues default
+  SubscriptionPrivateAccess default
+  SubscriptionPrivateValues default
   <Limit All>
     Order deny,allow
   </Limit>
@@ -150,6 +155,10 @@ fi
 model=$(lpinfo -m 2>/dev/null | awk '$1 ~ /CUPS-PDF_opt\.ppd$/ { print $1; exit }')
 if [ -z "$model" ]; then
     model=$(lpinfo -m 2>/dev/null | awk '$1 ~ /CUPS-PDF.*\.ppd$/ { print $1; exit }')
+fi
+if [ -z "$model" ]; then
+    echo "cups-harness: no cups-pdf driver (apt-get install printer-driver-cups-pdf), skipping" >&2
+    exit 77
 fi
 
 export CUPS_USER=likozor-print-test

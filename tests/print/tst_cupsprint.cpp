@@ -1,0 +1,279 @@
+#include "pagecheck.h"
+#include "pdftools.h"
+#include "templatesheet.h"
+#include "warningcatcher.h"
+
+#include <modal.h>
+#include <printersettings.h>
+#include <printing.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include <cups/cups.h>
+#include <unistd.h>
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+// Printing through a real CUPS scheduler with a PDF queue. The scheduler is the test's own
+// (see cups-harness.sh): the test adds, stops and removes its queues freely.
+class TestCupsPrint : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void printsTheSheetOnTheQueue();
+    void warnsAndSendsNoJob_data();
+    void warnsAndSendsNoJob();
+    void setupChoiceTakesTheNextPrintToAnotherQueue();
+    void setupCancelledKeepsTheQueue();
+
+private:
+    struct Job
+    {
+        int id = 0;
+        QString queue;
+        ipp_jstate_t state = IPP_JSTATE_PENDING;
+    };
+
+    // The jobs since the test function began, finished or not.
+    QList<Job> jobs() const;
+    Job waitForOnlyJob() const;
+    static bool run(const QString& program, const QStringList& arguments);
+    static bool addQueue(const QString& name);
+    static QString spooledDocument(int job);
+
+    int m_lastOldJob = 0;
+};
+
+namespace {
+
+const QString First = u"Likozor_PDF"_s;
+const QString Second = u"Likozor_PDF_2"_s;
+constexpr int RenderDpi = 300;
+
+// Picks a queue in the dialog's list of printers, then presses one of its buttons.
+forms::Modal::Answer chooseQueue(const QString& queue, QDialogButtonBox::StandardButton press)
+{
+    return [queue, press](QDialog& dialog) {
+        auto* printers = dialog.findChild<QComboBox*>(u"printers"_s);
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        if (!printers || !buttons || printers->findText(queue) < 0)
+            return int(QDialog::Rejected);
+        printers->setCurrentIndex(printers->findText(queue));
+        QTest::mouseClick(buttons->button(press), Qt::LeftButton);
+        return dialog.result();
+    };
+}
+
+} // namespace
+
+void TestCupsPrint::initTestCase()
+{
+    forms::Modal::requireAnswers();
+    QVERIFY2(!qEnvironmentVariableIsEmpty("CUPS_SERVER"), "run under cups-harness.sh");
+}
+
+void TestCupsPrint::init()
+{
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    QStringList queues;
+    for (int i = 0; i < count; ++i)
+        queues << QString::fromUtf8(dests[i].name);
+    cupsFreeDests(count, dests);
+    for (const QString& queue : std::as_const(queues))
+        QVERIFY(run(u"lpadmin"_s, {u"-x"_s, queue}));
+    m_lastOldJob = 0;
+    for (const Job& job : jobs())
+        m_lastOldJob = qMax(m_lastOldJob, job.id);
+}
+
+void TestCupsPrint::printsTheSheetOnTheQueue()
+{
+    QVERIFY(addQueue(First));
+    print::Printing printing;
+    QCOMPARE(printing.printer().printerName(), First);
+    TemplateSheet sheet = TemplateSheet::composed();
+    QVERIFY(printing.printResult(sheet));
+
+    const Job job = waitForOnlyJob();
+    QCOMPARE(job.queue, First);
+    QCOMPARE(job.state, IPP_JSTATE_COMPLETED);
+
+    // The document as the scheduler received it; cups-pdf's own output has lost its text.
+    const QString document = spooledDocument(job.id);
+    QString error;
+    const QList<pdftools::Page> pages = pdftools::readText(document, &error);
+    QVERIFY2(pages.size() == 1, qPrintable(error));
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+    QVERIFY(qAbs(pages.first().size.width() - a4.width()) < 0.5);
+    QVERIFY(qAbs(pages.first().size.height() - a4.height()) < 0.5);
+    for (int i = 0; i < sheet.labelCount(); ++i) {
+        const QString problem = pagecheck::label(pages.first(), sheet.labels.at(i));
+        QVERIFY2(problem.isEmpty(), qPrintable(u"Label1(%1): "_s.arg(i) + problem));
+    }
+    const QString text = pagecheck::text(pages.first(), sheet);
+    QVERIFY2(text.isEmpty(), qPrintable(text));
+    const QImage page = pdftools::render(document, RenderDpi);
+    for (int i = 0; i < sheet.lineCount(); ++i) {
+        const QString problem = pagecheck::rule(page, RenderDpi, sheet.line(i));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    // Where cups-pdf may write, its page arrived too.
+    if (const QString output = qEnvironmentVariable("LIKOZOR_CUPS_OUTPUT"); !output.isEmpty()) {
+        const QStringList files =
+            QDir(output).entryList({u"*job_%1.pdf"_s.arg(job.id)}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(pdftools::readText(QDir(output).filePath(files.first())).size(), 1);
+    }
+}
+
+void TestCupsPrint::warnsAndSendsNoJob_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::newRow("with no queue at all") << u"none"_s;
+    QTest::newRow("when the queue is stopped") << u"stopped"_s;
+    QTest::newRow("when the queue does not accept jobs") << u"rejecting"_s;
+    QTest::newRow("when the chosen queue has been removed") << u"removed"_s;
+}
+
+void TestCupsPrint::warnsAndSendsNoJob()
+{
+    QFETCH(QString, situation);
+    if (situation != u"none"_s)
+        QVERIFY(addQueue(First));
+    if (situation == u"stopped"_s)
+        QVERIFY(run(u"cupsdisable"_s, {First}));
+    if (situation == u"rejecting"_s)
+        QVERIFY(run(u"cupsreject"_s, {First}));
+
+    print::Printing printing;
+    if (situation == u"removed"_s) {
+        QCOMPARE(printing.printer().printerName(), First);
+        QVERIFY(run(u"lpadmin"_s, {u"-x"_s, First}));
+    }
+    TemplateSheet sheet = TemplateSheet::composed();
+    WarningCatcher warning;
+    QVERIFY(!printing.printResult(sheet));
+    QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
+    QCOMPARE(sheet.labelCaption(18), u"глазами."_s);
+    QCOMPARE(jobs().size(), 0);
+}
+
+void TestCupsPrint::setupChoiceTakesTheNextPrintToAnotherQueue()
+{
+    QVERIFY(addQueue(First));
+    QVERIFY(addQueue(Second));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
+    print::Printing printing;
+    QCOMPARE(printing.printer().printerName(), First);
+
+    forms::Modal::setNextAnswer(chooseQueue(Second, QDialogButtonBox::Ok));
+    QVERIFY(printing.printerSetup());
+    QCOMPARE(printing.printer().printerName(), Second);
+    QCOMPARE(printing.printer().outputFormat(), QPrinter::NativeFormat);
+
+    TemplateSheet sheet = TemplateSheet::composed();
+    QVERIFY(printing.printResult(sheet));
+    QCOMPARE(waitForOnlyJob().queue, Second);
+}
+
+void TestCupsPrint::setupCancelledKeepsTheQueue()
+{
+    QVERIFY(addQueue(First));
+    QVERIFY(addQueue(Second));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
+    print::Printing printing;
+    const print::PrinterSettings before = print::PrinterSettings::of(printing.printer());
+
+    // The list also offers printing to a PDF file; picking it writes into the printer at once.
+    for (const QString& choice : {Second, u"Print to File (PDF)"_s}) {
+        forms::Modal::setNextAnswer(chooseQueue(choice, QDialogButtonBox::Cancel));
+        QVERIFY(!printing.printerSetup());
+        QVERIFY2(print::PrinterSettings::of(printing.printer()) == before, qPrintable(choice));
+    }
+
+    TemplateSheet sheet = TemplateSheet::composed();
+    QVERIFY(printing.printResult(sheet));
+    QCOMPARE(waitForOnlyJob().queue, First);
+}
+
+QList<TestCupsPrint::Job> TestCupsPrint::jobs() const
+{
+    cups_job_t* list = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    QList<Job> result;
+    for (int i = 0; i < count; ++i) {
+        if (list[i].id > m_lastOldJob)
+            result.append({list[i].id, QString::fromUtf8(list[i].dest), list[i].state});
+    }
+    cupsFreeJobs(count, list);
+    return result;
+}
+
+TestCupsPrint::Job TestCupsPrint::waitForOnlyJob() const
+{
+    const auto finished = [this] {
+        const QList<Job> all = jobs();
+        return all.size() == 1 && all.first().state >= IPP_JSTATE_STOPPED;
+    };
+    [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(finished(), 60000);
+    }();
+    return jobs().value(0);
+}
+
+bool TestCupsPrint::run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+        qWarning().noquote() << program << arguments.join(u' ')
+                             << "failed:" << process.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
+bool TestCupsPrint::addQueue(const QString& name)
+{
+    return run(u"lpadmin"_s, {u"-p"_s, name, u"-v"_s, qEnvironmentVariable("LIKOZOR_CUPS_DEVICE"),
+                              u"-m"_s, qEnvironmentVariable("LIKOZOR_CUPS_MODEL"), u"-E"_s});
+}
+
+QString TestCupsPrint::spooledDocument(int job)
+{
+    return QDir(qEnvironmentVariable("LIKOZOR_CUPS_SPOOL"))
+        .filePath(u"d%1-001"_s.arg(job, 5, 10, QChar(u'0')));
+}
+
+int main(int argc, char** argv)
+{
+    // Runs itself again under a scheduler of its own, started before the print support loads.
+    if (qEnvironmentVariableIsEmpty("LIKOZOR_CUPS_ROOT")) {
+        std::vector<char*> arguments{const_cast<char*>("bash"),
+                                     const_cast<char*>(LIKOZOR_CUPS_HARNESS)};
+        arguments.insert(arguments.end(), argv, argv + argc);
+        arguments.push_back(nullptr);
+        execvp("bash", arguments.data());
+        perror("cannot run " LIKOZOR_CUPS_HARNESS);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    TestCupsPrint test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_cupsprint.moc"
