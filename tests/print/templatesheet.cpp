@@ -67,6 +67,21 @@ TemplateSheet TemplateSheet::composed()
     return sheet;
 }
 
+TemplateSheet TemplateSheet::copyOf(const print::PrintableSheet& sheet)
+{
+    TemplateSheet copy;
+    copy.labels.clear();
+    for (int i = 0; i < sheet.labelCount(); ++i) {
+        copy.labels.append({sheet.labelCaption(i), sheet.labelFontName(i), sheet.labelFontBold(i),
+                            sheet.labelFontSize(i), sheet.labelLeft(i), sheet.labelTop(i),
+                            sheet.labelVisible(i)});
+    }
+    copy.lines.clear();
+    for (int i = 0; i < sheet.lineCount(); ++i)
+        copy.lines.append(sheet.line(i));
+    return copy;
+}
+
 void TemplateSheet::setLabelCaption(int index, const QString& caption)
 {
     labels[index].caption = caption;

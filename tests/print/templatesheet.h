@@ -24,6 +24,8 @@ public:
     // The template with its placeholders replaced by the answers of one respondent, as the
     // sheet shows them when it can be printed.
     static TemplateSheet composed();
+    // What another sheet shows at this moment.
+    static TemplateSheet copyOf(const print::PrintableSheet& sheet);
 
     int labelCount() const override { return int(labels.size()); }
     bool labelVisible(int index) const override { return labels.at(index).visible; }

@@ -1,0 +1,182 @@
+#include "pagecheck.h"
+#include "pdftools.h"
+#include "surveydriver.h"
+#include "templatesheet.h"
+#include "warningcatcher.h"
+
+#include <formnames.h>
+#include <forms.h>
+#include <mainfrm.h>
+#include <mainmdl.h>
+#include <modal.h>
+#include <printfrm.h>
+#include <printfrmsheet.h>
+#include <printing.h>
+#include <sheetlabel.h>
+#include <startup.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+using namespace Qt::StringLiterals;
+
+// The print commands of the main window on the sheet of a finished survey, printing into a
+// PDF file. No print service is reachable here.
+class TestPrintResult : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void printsTheShownSheetAtOneAndAHalfTimes();
+    void padsTheClosingWordOnScreenOnce();
+    void warnsWithoutAPrinterAndLeavesTheSheet();
+    void setupOpensFromToolbarAndMenu_data();
+    void setupOpensFromToolbarAndMenu();
+
+private:
+    SheetLabel& closingWord() { return *forms::Forms::get<PrintFrm>().Label1[18]; }
+    QList<pdftools::Page> pressPrint(const QString& name);
+
+    std::unique_ptr<MainFrm> m_main;
+    QTemporaryDir m_dir;
+};
+
+void TestPrintResult::initTestCase()
+{
+    app::prepareApplication(*qApp);
+    forms::Modal::requireAnswers();
+    fillMonthNames();
+    app::registerForms();
+    QVERIFY(m_dir.isValid());
+}
+
+void TestPrintResult::init()
+{
+    m_main = std::make_unique<MainFrm>();
+    m_main->Form_Load();
+    m_main->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    QApplication::setActiveWindow(m_main.get());
+    QVERIFY(surveydriver::completeSurvey());
+    QTRY_VERIFY(m_main->PrintResult->isEnabled());
+}
+
+void TestPrintResult::cleanup()
+{
+    m_main.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Ctrl+P, as the user prints; the page is read back from the printer's file.
+QList<pdftools::Page> TestPrintResult::pressPrint(const QString& name)
+{
+    QPrinter& printer = m_main->printing().printer();
+    printer.setOutputFileName(m_dir.filePath(name));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QTest::keyClick(m_main.get(), Qt::Key_P, Qt::ControlModifier);
+    return pdftools::readText(printer.outputFileName());
+}
+
+void TestPrintResult::printsTheShownSheetAtOneAndAHalfTimes()
+{
+    const QList<pdftools::Page> pages = pressPrint(u"sheet.pdf"_s);
+    QCOMPARE(pages.size(), 1);
+
+    print::PrintFrmSheet adapter(forms::Forms::get<PrintFrm>());
+    const TemplateSheet shown = TemplateSheet::copyOf(adapter);
+    for (int i = 0; i < shown.labelCount(); ++i) {
+        const QString problem = pagecheck::label(pages.first(), shown.labels.at(i));
+        QVERIFY2(problem.isEmpty(), qPrintable(u"Label1(%1): "_s.arg(i) + problem));
+    }
+    const QString text = pagecheck::text(pages.first(), shown);
+    QVERIFY2(text.isEmpty(), qPrintable(text));
+
+    constexpr int Dpi = 300;
+    const QImage page = pdftools::render(m_main->printing().printer().outputFileName(), Dpi);
+    for (int i = 0; i < shown.lineCount(); ++i) {
+        const QString problem = pagecheck::rule(page, Dpi, shown.line(i));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+}
+
+void TestPrintResult::padsTheClosingWordOnScreenOnce()
+{
+    QCOMPARE(closingWord().caption(), u"глазами."_s);
+    const float widthBefore = closingWord().Width();
+    QCOMPARE(pressPrint(u"first.pdf"_s).size(), 1);
+    QCOMPARE(closingWord().caption(), u"   глазами."_s);
+    // The label follows its caption, so the sheet shows the spaces too.
+    QVERIFY(closingWord().Width() > widthBefore);
+
+    const QList<pdftools::Page> second = pressPrint(u"second.pdf"_s);
+    QCOMPARE(second.size(), 1);
+    QCOMPARE(closingWord().caption(), u"   глазами."_s);
+    print::PrintFrmSheet adapter(forms::Forms::get<PrintFrm>());
+    const QString problem =
+        pagecheck::label(second.first(), TemplateSheet::copyOf(adapter).labels.at(18));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestPrintResult::warnsWithoutAPrinterAndLeavesTheSheet()
+{
+    // As the printer stands with no printer installed: PDF output without a file.
+    m_main->printing().printer().setOutputFileName(QString());
+    QCOMPARE(m_main->printing().printer().outputFormat(), QPrinter::PdfFormat);
+    WarningCatcher warning;
+    QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->toolbarButton(4)), Qt::LeftButton);
+    QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
+    QCOMPARE(closingWord().caption(), u"глазами."_s);
+    // The sheet is active again once the box is closed.
+    QTRY_VERIFY(m_main->PrintResult->isEnabled());
+}
+
+void TestPrintResult::setupOpensFromToolbarAndMenu_data()
+{
+    QTest::addColumn<bool>("toolbar");
+    QTest::newRow("toolbar button 3") << true;
+    QTest::newRow("menu item Настройка принтера") << false;
+}
+
+void TestPrintResult::setupOpensFromToolbarAndMenu()
+{
+    QFETCH(bool, toolbar);
+    const QString file = m_dir.filePath(u"setup.pdf"_s);
+    m_main->printing().printer().setOutputFileName(file);
+    bool printDialog = false;
+    forms::Modal::setNextAnswer([&](QDialog& dialog) {
+        printDialog = qobject_cast<QPrintDialog*>(&dialog) != nullptr;
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        if (buttons)
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        return dialog.result();
+    });
+    if (toolbar) {
+        QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->toolbarButton(3)),
+                          Qt::LeftButton);
+    } else {
+        m_main->PrintSetup->trigger();
+    }
+    QVERIFY(printDialog);
+    QVERIFY(!forms::Modal::hasPendingAnswer());
+    QCOMPARE(m_main->printing().printer().outputFileName(), file);
+}
+
+int main(int argc, char** argv)
+{
+    // Before the print support loads: these tests must not find any print service.
+    qputenv("CUPS_SERVER", "/nonexistent/likozor-no-print-service");
+    QApplication app(argc, argv);
+    TestPrintResult test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_printresult.moc"
