@@ -233,15 +233,18 @@ void TestPdfPrint::setupAsksNeitherRangeNorCopies()
     print::Printing printing;
     bool copiesShown = true;
     QString accept;
+    QString title;
     forms::Modal::setNextAnswer(pressButton(QDialogButtonBox::Cancel, [&](QDialog& dialog) {
         auto* tabs = dialog.findChild<QTabWidget*>(u"tabs"_s);
         auto* copies = dialog.findChild<QWidget*>(u"copiesTab"_s);
         copiesShown = tabs && copies && tabs->isTabVisible(tabs->indexOf(copies));
+        title = dialog.windowTitle();
         auto* buttons = dialog.findChild<QDialogButtonBox*>();
         accept = buttons ? buttons->button(QDialogButtonBox::Ok)->text() : QString();
     }));
     printing.printerSetup();
     QVERIFY(!copiesShown);
+    QCOMPARE(title, u"Настройка принтера"_s);
     QCOMPARE(accept, QDialogButtonBox(QDialogButtonBox::Ok).button(QDialogButtonBox::Ok)->text());
 }
 
