@@ -1,0 +1,125 @@
+#include "pageparts.h"
+
+#include "groupframe.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QTimer>
+
+namespace wizard::parts {
+
+namespace {
+
+QString wrapped(const QString& caption, const QFontMetrics& metrics, int room)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : caption.split(u' ')) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > room) {
+            lines.append(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    lines.append(line);
+    return lines.join(u'\n');
+}
+} // namespace
+
+void setTextColour(QWidget* control, const QColor& colour)
+{
+    // On a page's button-face background the text draws in ButtonText, elsewhere in WindowText.
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    control->setPalette(palette);
+}
+
+forms::Label* headerStrip(QWidget* page)
+{
+    auto* strip = new forms::Label(page);
+    forms::place(strip, 0, 0, 6255, 735);
+    strip->setAutoFillBackground(true);
+    strip->setBackgroundRole(QPalette::Window);
+    QPalette palette = strip->palette();
+    palette.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xFF));
+    strip->setPalette(palette);
+    return strip;
+}
+
+forms::Label* fittedLabel(QWidget* parent, const QString& caption, double left, double top,
+                          const QColor& colour)
+{
+    auto* label = new forms::Label(parent);
+    setTextColour(label, colour);
+    forms::place(label, left, top, 0, 0);
+    label->setAutoSize(true);
+    label->setCaption(caption);
+    return label;
+}
+
+std::pair<forms::Line*, forms::Line*> etchedRule(QWidget* page, double highlightTop)
+{
+    const QPalette& system = QApplication::palette();
+    auto* shadow = new forms::Line(page, 6240, 4080, 0, 4080, system.color(QPalette::Dark));
+    auto* highlight =
+        new forms::Line(page, 6360, highlightTop, 0, highlightTop, system.color(QPalette::Light));
+    return {shadow, highlight};
+}
+
+QPushButton* commandButton(QWidget* page, const QString& caption, double left)
+{
+    auto* button = new QPushButton(page);
+    forms::setCaption(button, caption);
+    forms::place(button, left, 4320, 1215, 375);
+    return button;
+}
+
+QGroupBox* frame(QWidget* parent, const QString& caption, double left, double top, double width,
+                 double height)
+{
+    auto* box = new GroupFrame(caption, parent);
+    setTextColour(box, QColor(0x00, 0x00, 0x80));
+    forms::place(box, left, top, width, height);
+    return box;
+}
+
+QRadioButton* optionButton(QWidget* parent, const QString& caption, double left, double top,
+                           double width, double height)
+{
+    auto* option = new QRadioButton(parent);
+    setTextColour(option, QApplication::palette().color(QPalette::WindowText));
+    forms::setCaption(option, caption);
+    forms::place(option, left, top, width, height);
+    return option;
+}
+
+QCheckBox* checkBox(QWidget* parent, const QString& caption, double left, double top, double width,
+                    double height)
+{
+    auto* box = new QCheckBox(parent);
+    setTextColour(box, QApplication::palette().color(QPalette::WindowText));
+    forms::setCaption(box, caption);
+    forms::place(box, left, top, width, height);
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const int room =
+        box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
+    box->setText(wrapped(caption, box->fontMetrics(), room));
+    return box;
+}
+
+QTimer* completionTimer(QWidget* page)
+{
+    auto* timer = new QTimer(page);
+    timer->setInterval(100);
+    timer->start();
+    return timer;
+}
+
+} // namespace wizard::parts

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <controls.h>
+
+#include <QColor>
+#include <QString>
+
+#include <utility>
+
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class QWidget;
+
+// Controls the survey pages share, built at their design places in twips.
+namespace wizard::parts {
+
+// Text colour of a label, frame caption, check box or option button.
+void setTextColour(QWidget* control, const QColor& colour);
+
+// The white strip across the top of a page, beneath the page's heading.
+forms::Label* headerStrip(QWidget* page);
+
+// A label in the given colour on a transparent background, sized to its caption.
+forms::Label* fittedLabel(QWidget* parent, const QString& caption, double left, double top,
+                          const QColor& colour);
+
+// Shadow above highlight: an etched rule across the page above the buttons.
+std::pair<forms::Line*, forms::Line*> etchedRule(QWidget* page, double highlightTop);
+
+// "< Назад" and "Далее >" stand at the same spots on every page.
+QPushButton* commandButton(QWidget* page, const QString& caption, double left);
+
+// A frame whose caption alone takes the colour; the buttons inside keep the usual text colour.
+QGroupBox* frame(QWidget* parent, const QString& caption, double left, double top, double width,
+                 double height);
+QRadioButton* optionButton(QWidget* parent, const QString& caption, double left, double top,
+                           double width, double height);
+// A caption wider than the box breaks onto further lines.
+QCheckBox* checkBox(QWidget* parent, const QString& caption, double left, double top, double width,
+                    double height);
+
+// The page's completion timer: every 100 ms, running from creation.
+QTimer* completionTimer(QWidget* page);
+
+} // namespace wizard::parts

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace wizard {
+
+// A text box of several lines that wraps its text and takes at most maxLength characters, a
+// line break counting as one. The limit holds for typing, paste and drop alike: what does not
+// fit is not taken.
+class TextBox final : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TextBox(int maxLength, QWidget* parent = nullptr);
+
+    QString text() const { return toPlainText(); }
+    void setText(const QString& text) { setPlainText(text); }
+    int maxLength() const { return m_maxLength; }
+    int length() const { return document()->characterCount() - 1; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // Characters that can still come in at the cursor, replacing the selection.
+    int room() const;
+    void keepWithinLimit();
+
+    int m_maxLength;
+    int m_changeEnd = 0;
+};
+
+} // namespace wizard
