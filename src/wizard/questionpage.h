@@ -1,0 +1,47 @@
+#pragma once
+
+#include <controls.h>
+#include <form.h>
+
+class QPushButton;
+class QTimer;
+
+namespace wizard {
+
+// What every question page has: the white header strip with the question, "< Назад" and the
+// forward button at their spots, and the completion timer that switches the forward button.
+// "< Назад" closes the page; the page's unload hands back to the page before.
+class QuestionPage : public forms::Form
+{
+    Q_OBJECT
+
+public:
+    forms::Label* Label1 = nullptr;
+    forms::Label* Label2 = nullptr;
+    // The etched rule above the buttons; the last page has none.
+    forms::Line* Line1 = nullptr;
+    forms::Line* Line2 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+protected:
+    QuestionPage(const QString& formName, const QString& caption, double clientWidth,
+                 double clientHeight, const QString& forward = QStringLiteral("Далее >"));
+
+    enum class Fit
+    {
+        Wrap,
+        Text
+    };
+    // Arial bold in the questions' colour, at the page's place and size for it.
+    void setQuestion(const QString& question, double left, double top, double width, double height,
+                     double pointSize, Fit fit);
+    void addEtchedRule();
+
+    virtual void Command1_Click() = 0;
+    void Command2_Click();
+    virtual void Timer1_Timer() = 0;
+};
+
+} // namespace wizard

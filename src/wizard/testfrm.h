@@ -1,0 +1,59 @@
+#pragma once
+
+#include <controls.h>
+#include <form.h>
+
+#include <array>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace wizard {
+class MonthView;
+}
+
+// "Данные пользователя": the respondent's surname, name, patronymic, sex and date of birth.
+// The answers stay in these controls while the page is hidden; the result sheet reads them.
+class TestFrm final : public forms::Form
+{
+    Q_OBJECT
+
+public:
+    static constexpr char FormName[] = "TestFrm";
+    TestFrm();
+
+    forms::Label* Label1 = nullptr; // header strip
+    forms::Label* Label2 = nullptr;
+    // Female figure, male figure: the one of the selected sex shows.
+    std::array<forms::Label*, 2> Image1{};
+    QGroupBox* Frame1 = nullptr;
+    QRadioButton* Option1 = nullptr; // male
+    QRadioButton* Option2 = nullptr; // female
+    forms::Label* Label3 = nullptr;
+    wizard::MonthView* MonthView1 = nullptr;
+    forms::Label* Label4 = nullptr;
+    QLineEdit* Text1 = nullptr; // surname
+    forms::Label* Label5 = nullptr;
+    QLineEdit* Text2 = nullptr; // name
+    forms::Label* Label6 = nullptr;
+    QLineEdit* Text3 = nullptr; // patronymic
+    forms::Line* Line1 = nullptr;
+    forms::Line* Line2 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Unload() override;
+
+private:
+    void Option1_Click();
+    void Option2_Click();
+    void Timer1_Timer();
+    void Command1_Click();
+};

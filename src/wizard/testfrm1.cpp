@@ -1,0 +1,54 @@
+#include "testfrm1.h"
+
+#include "pageflow.h"
+#include "pageparts.h"
+#include "testfrm.h"
+#include "testfrm2.h"
+
+#include <forms.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+TestFrm1::TestFrm1()
+    : QuestionPage(QString::fromLatin1(FormName), u"Вопрос 1 из 7"_s, 6225, 4830)
+{
+    setQuestion(u"Какие качества должны, на Ваш взгляд, преобладать у современного учителя?"_s, 240,
+                120, 5775, 480, 9.75, Fit::Wrap);
+    Check1[0] = wizard::parts::checkBox(this, u"профессиональные (педагогическое мастерство др.)"_s,
+                                        960, 1320, 4455, 255);
+    Check1[1] = wizard::parts::checkBox(this, u"личностные (характер, самооценка и др.)"_s, 960,
+                                        1800, 3495, 375);
+    Check1[2] = wizard::parts::checkBox(
+        this, u"интеллектуальные и академические (ум, эрудиция, способность к развитию и др.)"_s,
+        960, 2400, 4335, 375);
+    Check1[3] = wizard::parts::checkBox(
+        this, u"коммуникативные (общение с коллегами, учащимися, родителями и др.)"_s, 960, 3000,
+        4575, 375);
+    addEtchedRule();
+    setTabOrder({Command1, Command2, Check1[0], Check1[1], Check1[2], Check1[3]});
+}
+
+void TestFrm1::Timer1_Timer()
+{
+    bool ticked = false;
+    for (QCheckBox* box : Check1) {
+        if (box->checkState() != Qt::Unchecked) {
+            ticked = true;
+            break;
+        }
+    }
+    Command1->setEnabled(ticked);
+}
+
+void TestFrm1::Command1_Click()
+{
+    wizard::stepForward(*this, forms::Forms::get<TestFrm2>());
+}
+
+void TestFrm1::Form_Unload()
+{
+    wizard::handBack(*this, forms::Forms::get<TestFrm>());
+}

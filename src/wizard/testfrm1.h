@@ -1,0 +1,27 @@
+#pragma once
+
+#include "questionpage.h"
+
+#include <array>
+
+class QCheckBox;
+
+// "Вопрос 1 из 7": which kinds of qualities should prevail, any of four.
+class TestFrm1 final : public wizard::QuestionPage
+{
+    Q_OBJECT
+
+public:
+    static constexpr char FormName[] = "TestFrm1";
+    TestFrm1();
+
+    // Professional, personal, intellectual and academic, communicative.
+    std::array<QCheckBox*, 4> Check1{};
+
+protected:
+    void Form_Unload() override;
+
+private:
+    void Command1_Click() override;
+    void Timer1_Timer() override;
+};

@@ -1,0 +1,58 @@
+#include "testfrm4.h"
+
+#include "pageflow.h"
+#include "pageparts.h"
+#include "testfrm3.h"
+#include "testfrm5.h"
+
+#include <forms.h>
+
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace Qt::StringLiterals;
+
+TestFrm4::TestFrm4()
+    : QuestionPage(QString::fromLatin1(FormName), u"Вопрос 4 из 7"_s, 6195, 4800)
+{
+    setQuestion(u"Что влияет, по Вашему мнению, на формирование имиджа современного учителя?"_s,
+                120, 120, 5895, 480, 9.75, Fit::Wrap);
+    struct Choice
+    {
+        QString caption;
+        double width;
+    };
+    const std::array<Choice, 5> choices{{{u"сам учитель"_s, 1335},
+                                         {u"государство"_s, 1335},
+                                         {u"гражданское общество"_s, 2175},
+                                         {u"педагогическое общество"_s, 2415},
+                                         {u"средства массовой информации"_s, 2895}}};
+    for (std::size_t index = 0; index < choices.size(); ++index)
+        Option1[index] =
+            wizard::parts::optionButton(this, choices[index].caption, 1800,
+                                        1200 + 480.0 * double(index), choices[index].width, 255);
+    addEtchedRule();
+    setTabOrder({Command2, Command1, Option1[0], Option1[1], Option1[2], Option1[3], Option1[4]});
+}
+
+void TestFrm4::Timer1_Timer()
+{
+    bool chosen = false;
+    for (QRadioButton* option : Option1) {
+        if (option->isChecked()) {
+            chosen = true;
+            break;
+        }
+    }
+    Command1->setEnabled(chosen);
+}
+
+void TestFrm4::Command1_Click()
+{
+    wizard::stepForward(*this, forms::Forms::get<TestFrm5>());
+}
+
+void TestFrm4::Form_Unload()
+{
+    wizard::handBack(*this, forms::Forms::get<TestFrm3>());
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "questionpage.h"
+
+#include <array>
+
+class QRadioButton;
+
+// "Вопрос 4 из 7": what shapes the image of a modern teacher, one of five.
+class TestFrm4 final : public wizard::QuestionPage
+{
+    Q_OBJECT
+
+public:
+    static constexpr char FormName[] = "TestFrm4";
+    TestFrm4();
+
+    // One exclusive group on the page; the selected caption is the answer's wording.
+    std::array<QRadioButton*, 5> Option1{};
+
+protected:
+    void Form_Unload() override;
+
+private:
+    void Command1_Click() override;
+    void Timer1_Timer() override;
+};

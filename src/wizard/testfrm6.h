@@ -1,0 +1,27 @@
+#pragma once
+
+#include "questionpage.h"
+
+namespace wizard {
+class TextBox;
+}
+
+// "Вопрос 6 из 7": the rights and duties a modern teacher should have, in free text.
+class TestFrm6 final : public wizard::QuestionPage
+{
+    Q_OBJECT
+
+public:
+    static constexpr char FormName[] = "TestFrm6";
+    TestFrm6();
+
+    wizard::TextBox* Text1 = nullptr;
+
+protected:
+    void Form_Activate() override;
+    void Form_Unload() override;
+
+private:
+    void Command1_Click() override;
+    void Timer1_Timer() override;
+};

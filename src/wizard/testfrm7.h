@@ -1,0 +1,38 @@
+#pragma once
+
+#include "questionpage.h"
+
+#include <array>
+
+class QGroupBox;
+class QRadioButton;
+
+// "Последний вопрос": the outward look of the teacher described, by five choices. "Готово"
+// ends the survey and shows the result sheet.
+class TestFrm7 final : public wizard::QuestionPage
+{
+    Q_OBJECT
+
+public:
+    static constexpr char FormName[] = "TestFrm7";
+    TestFrm7();
+
+    QGroupBox* Frame1 = nullptr; // sex
+    QRadioButton* Option1 = nullptr;
+    QRadioButton* Option2 = nullptr;
+    QGroupBox* Frame2 = nullptr; // age
+    std::array<QRadioButton*, 5> Option4{};
+    QGroupBox* Frame3 = nullptr; // height
+    std::array<QRadioButton*, 4> Option5{};
+    QGroupBox* Frame4 = nullptr; // eye colour: Option3(0) to Option3(3)
+    QGroupBox* Frame5 = nullptr; // voice: Option3(4) to Option3(7)
+    // One set over two frames, so two independent groups.
+    std::array<QRadioButton*, 8> Option3{};
+
+protected:
+    void Form_Unload() override;
+
+private:
+    void Command1_Click() override;
+    void Timer1_Timer() override;
+};
