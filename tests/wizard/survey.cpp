@@ -1,0 +1,131 @@
+#include "survey.h"
+
+#include <formnames.h>
+#include <forms.h>
+#include <mainmdl.h>
+#include <modal.h>
+#include <startup.h>
+#include <testfrm.h>
+#include <testfrm1.h>
+#include <testfrm2.h>
+#include <testfrm3.h>
+#include <testfrm4.h>
+#include <testfrm5.h>
+#include <testfrm6.h>
+#include <testfrm7.h>
+#include <textbox.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+void Survey::prepare()
+{
+    app::prepareApplication(*qApp);
+    forms::Modal::requireAnswers();
+    fillMonthNames();
+    app::registerForms();
+}
+
+Survey::Survey()
+    : m_main(std::make_unique<MainFrm>())
+{
+    m_main->Form_Load();
+    m_main->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    QApplication::setActiveWindow(m_main.get());
+}
+
+Survey::~Survey()
+{
+    m_main.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool Survey::commandsEnabled(bool newSurvey, bool print) const
+{
+    return m_main->toolbarButton(1)->isEnabled() == newSurvey &&
+           m_main->NewTest->isEnabled() == newSurvey &&
+           m_main->toolbarButton(4)->isEnabled() == print &&
+           m_main->PrintResult->isEnabled() == print;
+}
+
+QStringList Survey::shownForms() const
+{
+    forms::Forms& runtime = forms::Forms::instance();
+    QStringList names = formnames::pages();
+    names.append(formnames::PrintFrm);
+    QStringList shown;
+    for (const QString& name : std::as_const(names)) {
+        if (runtime.isLoaded(name) && runtime.form(name).isShown())
+            shown.append(name);
+    }
+    return shown;
+}
+
+QPushButton* Survey::forwardButton(const QString& page)
+{
+    return qobject_cast<QPushButton*>(forms::Forms::instance().form(page).defaultButton());
+}
+
+QPushButton* Survey::backButton(const QString& page)
+{
+    return qobject_cast<QPushButton*>(forms::Forms::instance().form(page).cancelButton());
+}
+
+void Survey::type(QWidget* widget, const QString& text)
+{
+    for (QChar character : text) {
+        const auto key = character == u'\n' ? Qt::Key_Return : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, widget, key, QString(character), Qt::NoModifier);
+    }
+}
+
+void Survey::answer(const QString& page)
+{
+    using forms::Forms;
+    if (page == u"TestFrm"_s) {
+        auto& respondent = Forms::get<TestFrm>();
+        type(respondent.Text1, u"Петрова"_s);
+        type(respondent.Text2, u"Анна"_s);
+        type(respondent.Text3, u"Сергеевна"_s);
+    } else if (page == u"TestFrm1"_s) {
+        QTest::mouseClick(Forms::get<TestFrm1>().Check1[1], Qt::LeftButton);
+    } else if (page == u"TestFrm2"_s) {
+        type(Forms::get<TestFrm2>().Text1, u"терпения"_s);
+    } else if (page == u"TestFrm3"_s) {
+        type(Forms::get<TestFrm3>().Text1, u"доброту"_s);
+    } else if (page == u"TestFrm4"_s) {
+        QTest::mouseClick(Forms::get<TestFrm4>().Option1[0], Qt::LeftButton);
+    } else if (page == u"TestFrm5"_s) {
+        type(Forms::get<TestFrm5>().Text1, u"честность"_s);
+    } else if (page == u"TestFrm6"_s) {
+        type(Forms::get<TestFrm6>().Text1, u"право на уважение"_s);
+    } else if (page == u"TestFrm7"_s) {
+        auto& last = Forms::get<TestFrm7>();
+        for (QRadioButton* option :
+             {last.Option2, last.Option4[2], last.Option5[1], last.Option3[0], last.Option3[7]})
+            QTest::mouseClick(option, Qt::LeftButton);
+    }
+}
+
+void Survey::goForward(const QString& page)
+{
+    QPushButton* forward = forwardButton(page);
+    QTRY_VERIFY(forward->isEnabled());
+    QTest::mouseClick(forward, Qt::LeftButton);
+}
+
+void Survey::walkTo(const QString& page)
+{
+    for (const QString& name : formnames::pages()) {
+        if (name == page)
+            break;
+        answer(name);
+        goForward(name);
+    }
+}

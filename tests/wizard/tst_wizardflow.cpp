@@ -1,0 +1,276 @@
+#include "survey.h"
+
+#include <controls.h>
+#include <formnames.h>
+#include <monthview.h>
+#include <testfrm.h>
+#include <testfrm2.h>
+#include <testfrm3.h>
+#include <testfrm4.h>
+#include <testfrm6.h>
+#include <testfrm7.h>
+#include <textbox.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using forms::Forms;
+
+namespace {
+struct Place
+{
+    double left, top, width, height;
+    bool operator==(const Place&) const = default;
+};
+
+Place placeOf(const forms::Form& page)
+{
+    return {page.left(), page.top(), page.width(), page.height()};
+}
+
+QImage iconImage(const forms::Form& page)
+{
+    return page.icon().pixmap(16, 16).toImage();
+}
+
+void pressKey(Qt::Key key)
+{
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClick(target, key);
+}
+
+enum class Route
+{
+    BackButton,
+    Escape,
+    CloseBox
+};
+} // namespace
+
+Q_DECLARE_METATYPE(Route)
+
+class WizardFlowTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void placeSizeAndIconGoForward();
+    void finishShowsTheSheet();
+    void backShowsThePreviousPageWithItsEntries_data();
+    void backShowsThePreviousPageWithItsEntries();
+    void backDiscardsAndForwardStartsEmpty();
+    void secondSurveyShowsTheLastAnswers();
+    void respondentPage();
+    void enterKey_data();
+    void enterKey();
+};
+
+void WizardFlowTest::initTestCase()
+{
+    Survey::prepare();
+}
+
+void WizardFlowTest::placeSizeAndIconGoForward()
+{
+    Survey survey;
+    const forms::Form& respondent = Forms::get<TestFrm>();
+    const QSize client = respondent.size();
+    Place place = placeOf(respondent);
+    QVERIFY(!iconImage(respondent).isNull());
+
+    const QStringList pages = formnames::pages();
+    for (qsizetype index = 0; index + 1 < pages.size(); ++index) {
+        if (pages[index] == u"TestFrm3"_s) {
+            // The main window re-centres the shown page; the next steps hand on the new place.
+            survey.main().showNormal();
+            survey.main().resize(700, 560);
+            const forms::Form& shown = Forms::instance().form(pages[index]);
+            QTRY_VERIFY(placeOf(shown) != place);
+            QCOMPARE(shown.left(), (survey.main().scaleWidth() - shown.width()) / 2);
+            place = placeOf(shown);
+        }
+        Survey::answer(pages[index]);
+        Survey::goForward(pages[index]);
+        const forms::Form& next = Forms::instance().form(pages[index + 1]);
+        QCOMPARE(survey.shownForms(), QStringList{next.formName()});
+        QCOMPARE(placeOf(next), place);
+        QCOMPARE(next.size(), client);
+        QCOMPARE(iconImage(next), iconImage(respondent));
+        QVERIFY(survey.commandsEnabled(false, false));
+    }
+}
+
+void WizardFlowTest::finishShowsTheSheet()
+{
+    Survey survey;
+    Survey::walkTo(u"TestFrm7"_s);
+    Survey::answer(u"TestFrm7"_s);
+    Survey::goForward(u"TestFrm7"_s);
+    QCOMPARE(survey.shownForms(), QStringList{formnames::PrintFrm});
+    QVERIFY(survey.commandsEnabled(true, true));
+    for (const QString& page : formnames::pages())
+        QVERIFY2(Forms::instance().isLoaded(page), qPrintable(page));
+}
+
+void WizardFlowTest::backShowsThePreviousPageWithItsEntries_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<Route>("route");
+    QTest::newRow("< Назад on page 1 returns to the respondent page")
+        << u"TestFrm1"_s << Route::BackButton;
+    QTest::newRow("Escape on page 1 returns to the respondent page")
+        << u"TestFrm1"_s << Route::Escape;
+    QTest::newRow("the close box of page 1 returns to the respondent page")
+        << u"TestFrm1"_s << Route::CloseBox;
+    QTest::newRow("< Назад on the last page returns to page 6")
+        << u"TestFrm7"_s << Route::BackButton;
+    QTest::newRow("Escape on the last page returns to page 6") << u"TestFrm7"_s << Route::Escape;
+    QTest::newRow("the close box of the last page returns to page 6")
+        << u"TestFrm7"_s << Route::CloseBox;
+}
+
+void WizardFlowTest::backShowsThePreviousPageWithItsEntries()
+{
+    QFETCH(QString, page);
+    QFETCH(Route, route);
+    Survey survey;
+    Survey::walkTo(page);
+    forms::Form& closing = Forms::instance().form(page);
+    closing.move(closing.left() + 300, closing.top() - 90);
+    const Place place = placeOf(closing);
+    const QString previous = formnames::pages().at(formnames::pages().indexOf(page) - 1);
+
+    switch (route) {
+    case Route::BackButton:
+        QTest::mouseClick(Survey::backButton(page), Qt::LeftButton);
+        break;
+    case Route::Escape:
+        pressKey(Qt::Key_Escape);
+        break;
+    case Route::CloseBox:
+        closing.parentWidget()->close();
+        break;
+    }
+
+    QVERIFY(!Forms::instance().isLoaded(page));
+    QCOMPARE(survey.shownForms(), QStringList{previous});
+    QCOMPARE(placeOf(Forms::instance().form(previous)), place);
+    if (previous == u"TestFrm"_s) {
+        QCOMPARE(Forms::get<TestFrm>().Text1->text(), u"Петрова"_s);
+        QCOMPARE(Forms::get<TestFrm>().Text3->text(), u"Сергеевна"_s);
+    } else {
+        QCOMPARE(Forms::get<TestFrm6>().Text1->text(), u"право на уважение"_s);
+        QCOMPARE(QApplication::focusWidget(), Forms::get<TestFrm6>().Text1);
+    }
+}
+
+void WizardFlowTest::backDiscardsAndForwardStartsEmpty()
+{
+    Survey survey;
+    Survey::walkTo(u"TestFrm3"_s);
+    Survey::type(Forms::get<TestFrm3>().Text1, u"доброту"_s);
+    QTest::mouseClick(Survey::backButton(u"TestFrm3"_s), Qt::LeftButton);
+
+    TestFrm2& page2 = Forms::get<TestFrm2>();
+    QCOMPARE(page2.Text1->text(), u"терпения"_s);
+    QCOMPARE(QApplication::focusWidget(), page2.Text1);
+    page2.move(page2.left() + 45, page2.top() + 15);
+    const Place place = placeOf(page2);
+    QVERIFY(!Forms::instance().isLoaded(u"TestFrm3"_s));
+
+    Survey::goForward(u"TestFrm2"_s);
+    TestFrm3& page3 = Forms::get<TestFrm3>();
+    QCOMPARE(survey.shownForms(), QStringList{u"TestFrm3"_s});
+    QCOMPARE(page3.Text1->text(), QString());
+    QCOMPARE(placeOf(page3), place);
+    QCOMPARE(QApplication::focusWidget(), page3.Text1);
+    QTRY_VERIFY(!page3.Command1->isEnabled());
+}
+
+void WizardFlowTest::secondSurveyShowsTheLastAnswers()
+{
+    Survey survey;
+    Survey::walkTo(u"TestFrm7"_s);
+    Survey::answer(u"TestFrm7"_s);
+    Survey::goForward(u"TestFrm7"_s);
+
+    survey.main().NewTest->trigger();
+    TestFrm& respondent = Forms::get<TestFrm>();
+    QCOMPARE(survey.shownForms(), QStringList{formnames::TestFrm});
+    QCOMPARE(respondent.Text1->text(), QString());
+    QVERIFY(respondent.Option2->isChecked());
+    QCOMPARE(respondent.MonthView1->selectedDate(), QDate(1980, 4, 11));
+
+    Survey::answer(u"TestFrm"_s);
+    Survey::goForward(u"TestFrm"_s);
+    for (const QString& page : formnames::pages().mid(1)) {
+        QCOMPARE(survey.shownForms(), QStringList{page});
+        auto& question = static_cast<wizard::QuestionPage&>(Forms::instance().form(page));
+        QVERIFY2(question.Command1->isEnabled(), qPrintable(page));
+        if (page != u"TestFrm7"_s)
+            Survey::goForward(page);
+    }
+    QCOMPARE(Forms::get<TestFrm2>().Text1->text(), u"терпения"_s);
+    QCOMPARE(Forms::get<TestFrm6>().Text1->text(), u"право на уважение"_s);
+    QVERIFY(Forms::get<TestFrm7>().Option3[7]->isChecked());
+}
+
+void WizardFlowTest::respondentPage()
+{
+    Survey survey;
+    TestFrm& respondent = Forms::get<TestFrm>();
+    QVERIFY(survey.commandsEnabled(false, false));
+    QVERIFY(!respondent.Command2->isEnabled());
+
+    // The cancel button is disabled: Escape does nothing.
+    pressKey(Qt::Key_Escape);
+    QCOMPARE(survey.shownForms(), QStringList{formnames::TestFrm});
+
+    // The close box ends the survey: no page is left and a new one can be started.
+    respondent.parentWidget()->close();
+    QVERIFY(!Forms::instance().isLoaded(formnames::TestFrm));
+    QCOMPARE(survey.shownForms(), QStringList());
+    QVERIFY(survey.commandsEnabled(true, false));
+}
+
+void WizardFlowTest::enterKey_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Enter on the filled respondent page goes to page 1")
+        << u"TestFrm"_s << true << u"TestFrm1"_s;
+    QTest::newRow("Enter on page 4 at its first showing presses < Назад")
+        << u"TestFrm4"_s << false << u"TestFrm3"_s;
+    QTest::newRow("Enter in the answered box of page 2 goes forward")
+        << u"TestFrm2"_s << true << u"TestFrm3"_s;
+    QTest::newRow("Enter on the answered last page presses Готово")
+        << u"TestFrm7"_s << true << formnames::PrintFrm;
+}
+
+void WizardFlowTest::enterKey()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, answered);
+    QFETCH(QString, shown);
+    Survey survey;
+    Survey::walkTo(page);
+    if (answered) {
+        Survey::answer(page);
+        QTRY_VERIFY(Survey::forwardButton(page)->isEnabled());
+    } else {
+        QTRY_VERIFY(!Survey::forwardButton(page)->isEnabled());
+    }
+    pressKey(Qt::Key_Return);
+    QCOMPARE(survey.shownForms(), QStringList{shown});
+}
+
+QTEST_MAIN(WizardFlowTest)
+#include "tst_wizardflow.moc"
