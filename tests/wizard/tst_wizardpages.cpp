@@ -1,0 +1,502 @@
+#include "survey.h"
+
+#include <formnames.h>
+#include <monthview.h>
+#include <testfrm.h>
+#include <testfrm1.h>
+#include <testfrm2.h>
+#include <testfrm3.h>
+#include <testfrm4.h>
+#include <testfrm5.h>
+#include <testfrm6.h>
+#include <testfrm7.h>
+#include <textbox.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using forms::Forms;
+
+namespace {
+// The text boxes whose texts a page's completion rule reads.
+QList<QWidget*> textBoxes(const QString& page)
+{
+    if (page == u"TestFrm"_s) {
+        TestFrm& respondent = Forms::get<TestFrm>();
+        return {respondent.Text1, respondent.Text2, respondent.Text3};
+    }
+    if (page == u"TestFrm2"_s)
+        return {Forms::get<TestFrm2>().Text1};
+    if (page == u"TestFrm3"_s)
+        return {Forms::get<TestFrm3>().Text1};
+    if (page == u"TestFrm5"_s)
+        return {Forms::get<TestFrm5>().Text1};
+    return {Forms::get<TestFrm6>().Text1};
+}
+
+QString textOf(QWidget* box)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        return line->text();
+    return static_cast<wizard::TextBox*>(box)->text();
+}
+
+int cursorOf(QWidget* box)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        return line->cursorPosition();
+    return static_cast<wizard::TextBox*>(box)->textCursor().position();
+}
+
+void clear(QWidget* box)
+{
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Backspace);
+}
+
+// Waits for two ticks of the page's completion timer, so its rule has seen the latest state.
+void waitForTicks(QTimer* timer)
+{
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    QTRY_VERIFY(ticks.size() >= 2);
+}
+
+enum class Input
+{
+    Typing,
+    Paste,
+    PasteInMiddle,
+    InputMethod
+};
+} // namespace
+
+Q_DECLARE_METATYPE(Input)
+
+class WizardPagesTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void forwardIsEnabledUntilTheFirstTick();
+    void textRule_data();
+    void textRule();
+    void tickRule_data();
+    void tickRule();
+    void choiceRuleAndGroup();
+    void lastPageRule_data();
+    void lastPageRule();
+    void lastPageGroupsAreIndependent();
+    void textLimits_data();
+    void textLimits();
+    void enterInAnEmptyBoxBreaksTheLine();
+    void figureFollowsTheSex();
+    void calendar();
+    void calendarParts_data();
+    void calendarParts();
+    void accessibleNames();
+    void tabOrder_data();
+    void tabOrder();
+};
+
+void WizardPagesTest::initTestCase()
+{
+    Survey::prepare();
+}
+
+void WizardPagesTest::forwardIsEnabledUntilTheFirstTick()
+{
+    TestFrm4 choice;
+    TestFrm7 looks;
+    QVERIFY(choice.Command1->isEnabled());
+    QVERIFY(looks.Command1->isEnabled());
+    QTRY_VERIFY(!choice.Command1->isEnabled());
+    QTRY_VERIFY(!looks.Command1->isEnabled());
+}
+
+void WizardPagesTest::textRule_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("emptied");
+    QTest::newRow("respondent page: spaces count, an empty surname disables Далее >")
+        << u"TestFrm"_s << 0;
+    QTest::newRow("respondent page: an empty name disables Далее >") << u"TestFrm"_s << 1;
+    QTest::newRow("respondent page: an empty patronymic disables Далее >") << u"TestFrm"_s << 2;
+    QTest::newRow("page 2: a single space is an answer") << u"TestFrm2"_s << 0;
+    QTest::newRow("page 3: a single space is an answer") << u"TestFrm3"_s << 0;
+    QTest::newRow("page 5: a single space is an answer") << u"TestFrm5"_s << 0;
+    QTest::newRow("page 6: a single space is an answer") << u"TestFrm6"_s << 0;
+}
+
+void WizardPagesTest::textRule()
+{
+    QFETCH(QString, page);
+    QFETCH(int, emptied);
+    Survey survey;
+    // The rule runs on a hidden page too.
+    QPushButton* forward = Survey::forwardButton(page);
+    QTRY_VERIFY(!forward->isEnabled());
+
+    const QList<QWidget*> boxes = textBoxes(page);
+    for (QWidget* box : boxes)
+        QTest::keyClick(box, Qt::Key_Space);
+    QTRY_VERIFY(forward->isEnabled());
+    clear(boxes[emptied]);
+    QCOMPARE(textOf(boxes[emptied]), QString());
+    QTRY_VERIFY(!forward->isEnabled());
+    Survey::type(boxes[emptied], u"Я"_s);
+    QTRY_VERIFY(forward->isEnabled());
+}
+
+void WizardPagesTest::tickRule_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::newRow("professional qualities alone answer page 1") << 0;
+    QTest::newRow("personal qualities alone answer page 1") << 1;
+    QTest::newRow("intellectual qualities alone answer page 1") << 2;
+    QTest::newRow("communicative qualities alone answer page 1") << 3;
+}
+
+void WizardPagesTest::tickRule()
+{
+    QFETCH(int, box);
+    Survey survey;
+    TestFrm1& page = Forms::get<TestFrm1>();
+    QTRY_VERIFY(!page.Command1->isEnabled());
+    QTest::mouseClick(page.Check1[std::size_t(box)], Qt::LeftButton);
+    QTRY_VERIFY(page.Command1->isEnabled());
+    QTest::mouseClick(page.Check1[std::size_t(box)], Qt::LeftButton);
+    QTRY_VERIFY(!page.Command1->isEnabled());
+}
+
+void WizardPagesTest::choiceRuleAndGroup()
+{
+    Survey survey;
+    TestFrm4& page = Forms::get<TestFrm4>();
+    QTRY_VERIFY(!page.Command1->isEnabled());
+    for (QRadioButton* option : page.Option1) {
+        QTest::mouseClick(option, Qt::LeftButton);
+        for (QRadioButton* other : page.Option1)
+            QCOMPARE(other->isChecked(), other == option);
+        QTRY_VERIFY(page.Command1->isEnabled());
+    }
+}
+
+void WizardPagesTest::lastPageRule_data()
+{
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("without the sex Готово stays disabled") << u"Пол"_s << false;
+    QTest::newRow("without the age Готово stays disabled") << u"Возраст"_s << false;
+    QTest::newRow("without the height Готово stays disabled") << u"Рост"_s << false;
+    QTest::newRow("without the eye colour Готово stays disabled") << u"Цвет глаз"_s << false;
+    QTest::newRow("without the voice Готово stays disabled") << u"Голос"_s << false;
+    QTest::newRow("with all five chosen Готово is enabled") << QString() << true;
+}
+
+void WizardPagesTest::lastPageRule()
+{
+    QFETCH(QString, missing);
+    QFETCH(bool, enabled);
+    Survey survey;
+    TestFrm7& page = Forms::get<TestFrm7>();
+    const QList<QRadioButton*> choices{page.Option1, page.Option4[4], page.Option5[3],
+                                       page.Option3[3], page.Option3[4]};
+    for (QRadioButton* option : choices) {
+        if (qobject_cast<QGroupBox*>(option->parentWidget())->title() != missing)
+            QTest::mouseClick(option, Qt::LeftButton);
+    }
+    waitForTicks(page.Timer1);
+    QCOMPARE(page.Command1->isEnabled(), enabled);
+}
+
+void WizardPagesTest::lastPageGroupsAreIndependent()
+{
+    Survey survey;
+    // The teacher's sex has nothing to do with the respondent's preselected "Женский".
+    QVERIFY(Forms::get<TestFrm>().Option2->isChecked());
+    TestFrm7& page = Forms::get<TestFrm7>();
+    const QList<QRadioButton*> all = page.findChildren<QRadioButton*>();
+    QCOMPARE(all.size(), 19);
+    for (QRadioButton* option : all)
+        QVERIFY2(!option->isChecked(), qPrintable(option->text()));
+
+    // Option3 lies in two frames: an eye colour and a voice stand together.
+    QTest::mouseClick(page.Option3[1], Qt::LeftButton);
+    QTest::mouseClick(page.Option3[5], Qt::LeftButton);
+    QVERIFY(page.Option3[1]->isChecked());
+    QVERIFY(page.Option3[5]->isChecked());
+    QTest::mouseClick(page.Option3[2], Qt::LeftButton);
+    QVERIFY(!page.Option3[1]->isChecked());
+    QVERIFY(page.Option3[2]->isChecked());
+    QVERIFY(page.Option3[5]->isChecked());
+
+    QTest::mouseClick(page.Option4[0], Qt::LeftButton);
+    QTest::mouseClick(page.Option4[2], Qt::LeftButton);
+    QVERIFY(!page.Option4[0]->isChecked());
+    QVERIFY(page.Option4[2]->isChecked());
+}
+
+void WizardPagesTest::textLimits_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<Input>("input");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("incoming");
+    QTest::addColumn<QString>("expected");
+
+    const QString letters = QString(100, u'я');
+    QTest::newRow("page 2 takes 57 typed characters")
+        << u"TestFrm2"_s << Input::Typing << QString() << letters << QString(57, u'я');
+    QTest::newRow("page 2 cuts a long paste to 57")
+        << u"TestFrm2"_s << Input::Paste << QString() << letters << QString(57, u'я');
+    QTest::newRow("page 3 cuts a long paste to 31")
+        << u"TestFrm3"_s << Input::Paste << QString() << letters << QString(31, u'я');
+    QTest::newRow("page 3 takes 31 typed characters")
+        << u"TestFrm3"_s << Input::Typing << QString() << letters << QString(31, u'я');
+    QTest::newRow("page 5 cuts a long paste to 60")
+        << u"TestFrm5"_s << Input::Paste << QString() << letters << QString(60, u'я');
+    const QString lines = u"да\n"_s.repeated(30);
+    QTest::newRow("page 6 counts each line break of a paste as a character")
+        << u"TestFrm6"_s << Input::Paste << QString() << lines << lines.left(60);
+    QTest::newRow("page 6 counts a Windows line break as one character")
+        << u"TestFrm6"_s << Input::Paste << QString() << u"да\r\n"_s.repeated(30) << lines.left(60);
+    QTest::newRow("a paste into the middle of page 5 keeps the text after the cursor")
+        << u"TestFrm5"_s << Input::PasteInMiddle << u"начало|конец"_s << letters
+        << u"начало"_s + QString(49, u'я') + u"конец"_s;
+    QTest::newRow("an input method cannot overfill page 2")
+        << u"TestFrm2"_s << Input::InputMethod << QString(50, u'а') << letters
+        << QString(50, u'а') + QString(7, u'я');
+}
+
+void WizardPagesTest::textLimits()
+{
+    QFETCH(QString, page);
+    QFETCH(Input, input);
+    QFETCH(QString, before);
+    QFETCH(QString, incoming);
+    QFETCH(QString, expected);
+    Survey survey;
+    QWidget* box = textBoxes(page).first();
+
+    qsizetype split = before.indexOf(u'|');
+    Survey::type(box, QString(before).remove(u'|'));
+    if (split >= 0) {
+        QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+        for (qsizetype step = 0; step < split; ++step)
+            QTest::keyClick(box, Qt::Key_Right);
+    }
+    switch (input) {
+    case Input::Typing:
+        Survey::type(box, incoming);
+        break;
+    case Input::Paste:
+    case Input::PasteInMiddle:
+        QApplication::clipboard()->setText(incoming);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Input::InputMethod: {
+        QInputMethodEvent commit;
+        commit.setCommitString(incoming);
+        QApplication::sendEvent(box, &commit);
+        break;
+    }
+    }
+    QCOMPARE(textOf(box), expected);
+    // The cursor stays just after what was taken in.
+    const qsizetype taken = expected.size() - QString(before).remove(u'|').size();
+    QCOMPARE(cursorOf(box), int((split >= 0 ? split : before.size()) + taken));
+}
+
+void WizardPagesTest::enterInAnEmptyBoxBreaksTheLine()
+{
+    Survey survey;
+    Survey::walkTo(u"TestFrm5"_s);
+    TestFrm5& page = Forms::get<TestFrm5>();
+    QCOMPARE(QApplication::focusWidget(), page.Text1);
+    QTRY_VERIFY(!page.Command1->isEnabled());
+    QTest::keyClick(page.Text1, Qt::Key_Return);
+    QCOMPARE(page.Text1->text(), u"\n"_s);
+    QCOMPARE(survey.shownForms(), QStringList{u"TestFrm5"_s});
+    // A line break is an answer.
+    QTRY_VERIFY(page.Command1->isEnabled());
+}
+
+void WizardPagesTest::figureFollowsTheSex()
+{
+    Survey survey;
+    TestFrm& page = Forms::get<TestFrm>();
+    auto female = [&] {
+        return page.Image1[0]->isVisibleTo(&page);
+    };
+    auto male = [&] {
+        return page.Image1[1]->isVisibleTo(&page);
+    };
+    QVERIFY(female() && !male());
+
+    QTest::mouseClick(page.Option1, Qt::LeftButton);
+    QVERIFY(!female() && male());
+    QTest::mouseClick(page.Option2, Qt::LeftButton);
+    QVERIFY(female() && !male());
+
+    // By the arrow keys within the frame.
+    page.Option2->setFocus();
+    QTest::keyClick(page.Option2, Qt::Key_Left);
+    QVERIFY(page.Option1->isChecked());
+    QVERIFY(!female() && male());
+    QTest::keyClick(page.Option1, Qt::Key_Right);
+    QVERIFY(page.Option2->isChecked());
+    QVERIFY(female() && !male());
+}
+
+void WizardPagesTest::calendar()
+{
+    Survey survey;
+    wizard::MonthView* calendar = Forms::get<TestFrm>().MonthView1;
+    QCOMPARE(calendar->selectedDate(), QDate(1980, 4, 11));
+    QCOMPARE(calendar->yearShown(), 1980);
+    QCOMPARE(calendar->monthShown(), 4);
+    QCOMPARE(calendar->maximumDate(), QDate::currentDate());
+    // Russian even when the system's locale is not.
+    auto* month = calendar->findChild<QToolButton*>(u"qt_calendar_monthbutton"_s);
+    QVERIFY(month);
+    QCOMPARE(month->text(), u"апрель"_s);
+}
+
+void WizardPagesTest::calendarParts_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<char>("part");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QDate>("expected");
+    const QDate today = QDate::currentDate();
+    QTest::newRow("the year alone changes")
+        << QDate(1980, 4, 11) << 'y' << 1975 << QDate(1975, 4, 11);
+    QTest::newRow("the month alone changes")
+        << QDate(1980, 4, 11) << 'm' << 9 << QDate(1980, 9, 11);
+    QTest::newRow("the 31st moved to February of a leap year is the 29th")
+        << QDate(1980, 3, 31) << 'm' << 2 << QDate(1980, 2, 29);
+    QTest::newRow("29 February moved to a common year is the 28th")
+        << QDate(1980, 2, 29) << 'y' << 1981 << QDate(1981, 2, 28);
+    QTest::newRow("day 31 of April is the 30th")
+        << QDate(1980, 4, 11) << 'd' << 31 << QDate(1980, 4, 30);
+    QTest::newRow("a date after today is today")
+        << QDate(1980, 4, 11) << 'y' << today.year() + 1 << today;
+}
+
+void WizardPagesTest::calendarParts()
+{
+    QFETCH(QDate, from);
+    QFETCH(char, part);
+    QFETCH(int, value);
+    QFETCH(QDate, expected);
+    wizard::MonthView calendar;
+    calendar.setSelectedDate(from);
+    if (part == 'd')
+        calendar.setDay(value);
+    else if (part == 'm')
+        calendar.setMonth(value);
+    else
+        calendar.setYear(value);
+    QCOMPARE(calendar.selectedDate(), expected);
+    QCOMPARE(QDate(calendar.Year(), calendar.Month(), calendar.Day()), expected);
+}
+
+void WizardPagesTest::accessibleNames()
+{
+    Survey survey;
+    const QStringList captions{u"Данные пользователя"_s, u"Вопрос 1 из 7"_s,   u"Вопрос 2 из 7"_s,
+                               u"Вопрос 3 из 7"_s,       u"Вопрос 4 из 7"_s,   u"Вопрос 5 из 7"_s,
+                               u"Вопрос 6 из 7"_s,       u"Последний вопрос"_s};
+    for (qsizetype index = 0; index < captions.size(); ++index) {
+        forms::Form& page = Forms::instance().form(formnames::pages()[index]);
+        QCOMPARE(page.parentWidget()->windowTitle(), captions[index]);
+    }
+
+    TestFrm& respondent = Forms::get<TestFrm>();
+    TestFrm7& last = Forms::get<TestFrm7>();
+    const QList<std::pair<QWidget*, QString>> named{
+        {respondent.Text1, u"Фамилия"_s},
+        {respondent.Text2, u"Имя"_s},
+        {respondent.Text3, u"Отчество"_s},
+        {respondent.Option1, u"Мужской"_s},
+        {respondent.MonthView1, u"Дата рождения"_s},
+        {respondent.Command1, u"Далее >"_s},
+        {Forms::get<TestFrm1>().Check1[2],
+         u"интеллектуальные и академические (ум, эрудиция, способность к развитию и др.)"_s},
+        {Forms::get<TestFrm2>().Text1, u"Каких качеств не хватает современному учителю?"_s},
+        {Forms::get<TestFrm3>().Text1, u"Что Вы цените больше всего в современном учителе?"_s},
+        {Forms::get<TestFrm4>().Option1[4], u"средства массовой информации"_s},
+        {Forms::get<TestFrm5>().Text1,
+         u"Перечислите нравственные черты характера, которыми должен обладать современный "
+         u"учитель."_s},
+        {Forms::get<TestFrm6>().Text1,
+         u"Перечислите права и обязанности, которыми должен обладать современный педагог."_s},
+        {last.Option3[7], u"уверенный"_s},
+        {last.Command1, u"Готово"_s},
+        {last.Command2, u"< Назад"_s},
+    };
+    for (const auto& [control, name] : named)
+        QCOMPARE(control->accessibleName(), name);
+}
+
+void WizardPagesTest::tabOrder_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("respondent page: the selected sex, the date, the three names, Далее >")
+        << u"TestFrm"_s << QStringList{u"Женский"_s,  u"Дата рождения"_s, u"Фамилия"_s, u"Имя"_s,
+                                       u"Отчество"_s, u"Далее >"_s,       u"Женский"_s};
+    QTest::newRow("page 5: Далее >, < Назад, the answer")
+        << u"TestFrm5"_s
+        << QStringList{u"Далее >"_s, u"< Назад"_s,
+                       u"Перечислите нравственные черты характера, которыми должен обладать "
+                       u"современный учитель."_s,
+                       u"Далее >"_s};
+    QTest::newRow("last page: the buttons, then the chosen option of each frame in table order")
+        << u"TestFrm7"_s
+        << QStringList{u"Готово"_s,    u"< Назад"_s,     u"Женский"_s,      u"карие"_s,
+                       u"уверенный"_s, u"30 - 40 лет"_s, u"160 - 170 см"_s, u"Готово"_s};
+}
+
+void WizardPagesTest::tabOrder()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, order);
+    Survey survey;
+    Survey::walkTo(page);
+    Survey::answer(page);
+    QTRY_VERIFY(Survey::forwardButton(page)->isEnabled());
+
+    forms::Form& form = Forms::instance().form(page);
+    auto focusName = [&form] {
+        for (QWidget* widget = QApplication::focusWidget(); widget && widget != &form;
+             widget = widget->parentWidget()) {
+            if (!widget->accessibleName().isEmpty())
+                return widget->accessibleName();
+        }
+        return QString();
+    };
+    for (QWidget* widget : form.findChildren<QWidget*>()) {
+        if (widget->accessibleName() == order.first() && widget->focusPolicy() & Qt::TabFocus)
+            widget->setFocus(Qt::TabFocusReason);
+    }
+    for (const QString& name : order) {
+        QCOMPARE(focusName(), name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+}
+
+QTEST_MAIN(WizardPagesTest)
+#include "tst_wizardpages.moc"
