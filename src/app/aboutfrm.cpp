@@ -71,12 +71,17 @@ AboutFrm::AboutFrm(QWidget* parent)
     forms::place(Image2, 360, 3120, 240, 240);
     Image2->setPixmap(art::aboutSmallPicture());
     Image2->setAccessibleName(u"Электронная почта"_s);
+}
 
+void AboutFrm::showEvent(QShowEvent* event)
+{
+    // Centred on the screen, frame included, once the window system knows the frame.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect placed(QPoint(), frameSize());
         placed.moveCenter(screen->geometry().center());
         move(placed.topLeft());
     }
+    QDialog::showEvent(event);
 }
 
 void AboutFrm::paintEvent(QPaintEvent*)

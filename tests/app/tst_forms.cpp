@@ -2,10 +2,12 @@
 #include <forms.h>
 #include <modal.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -104,6 +106,7 @@ private Q_SLOTS:
     void firstShowFocusesFirstControl();
     void hiddenFormTakesNoKeystrokes();
     void endDiscardsWithoutHandlers();
+    void titleBarDragDoesNotMove();
 
 private:
     QMdiArea* m_area = nullptr;
@@ -315,6 +318,27 @@ void TestForms::endDiscardsWithoutHandlers()
     QVERIFY(journal.isEmpty());
     QVERIFY(!forms::Forms::instance().isLoaded(u"PageA"_s));
     forms::Forms::instance().attach(m_area, &m_frame);
+}
+
+void TestForms::titleBarDragDoesNotMove()
+{
+    PageA& a = forms::Forms::get<PageA>();
+    a.move(300, 300);
+    a.show();
+    QWidget* window = a.parentWidget();
+    const QPoint before = window->pos();
+    const QPoint title(window->width() / 2, window->contentsMargins().top() / 2);
+    QTest::mousePress(window, Qt::LeftButton, {}, title);
+    for (int step = 1; step <= 5; ++step) {
+        QMouseEvent drag(QEvent::MouseMove, title + QPoint(20 * step, 15 * step),
+                         window->mapToGlobal(title + QPoint(20 * step, 15 * step)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &drag);
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, title + QPoint(100, 75));
+    QCOMPARE(window->pos(), before);
+    QCOMPARE(a.left(), 300.0);
+    QVERIFY(a.isShown());
 }
 
 QTEST_MAIN(TestForms)

@@ -11,11 +11,13 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -32,6 +34,8 @@ private Q_SLOTS:
     void cleanup();
 
     void monthNames();
+    void russianDialogsAndDesignFonts();
+    void restoredWindowHasItsClientSize();
     void toolbarAndMenuAsDesigned();
     void startsWithCentredRespondentPageAndAllFormsLoaded();
     void centerChild_data();
@@ -93,6 +97,24 @@ void TestMainFrm::monthNames()
     QCOMPARE(MonthNames[1], u"января"_s);
     QCOMPARE(MonthNames[5], u"мая"_s);
     QCOMPARE(MonthNames[12], u"декабря"_s);
+}
+
+void TestMainFrm::russianDialogsAndDesignFonts()
+{
+    QCOMPARE(QLocale().language(), QLocale::Russian);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Отмена"_s);
+    // Metric-compatible faces, not fontconfig's much wider fallback.
+    QCOMPARE(QFontInfo(forms::defaultFont()).family(), u"Liberation Sans"_s);
+    QCOMPARE(QFontInfo(forms::designFont(u"Arial"_s, 9)).family(), u"Liberation Sans"_s);
+    QCOMPARE(QFontInfo(forms::designFont(u"Times New Roman"_s, 9.75)).family(),
+             u"Liberation Serif"_s);
+}
+
+void TestMainFrm::restoredWindowHasItsClientSize()
+{
+    m_main->showNormal();
+    QTRY_VERIFY(!m_main->isMaximized());
+    QTRY_COMPARE(m_main->clientArea()->size(), QSize(forms::toPixels(7230), forms::toPixels(4350)));
 }
 
 void TestMainFrm::toolbarAndMenuAsDesigned()
@@ -294,7 +316,9 @@ void TestMainFrm::aboutBoxCloses()
     bool layout = false;
     forms::Modal::setNextAnswer([&](QDialog& dialog) {
         auto& about = static_cast<AboutFrm&>(dialog);
+        const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
         layout = about.windowTitle() == u"О программе"_s && about.isModal() &&
+                 (about.frameGeometry().center() - centre).manhattanLength() <= 2 &&
                  about.size() == QSize(forms::toPixels(5415), forms::toPixels(3540)) &&
                  about.Label2->text() == u"Ликозор"_s &&
                  about.Label1[1]->text() == u"14 февраля 2010 года"_s &&
