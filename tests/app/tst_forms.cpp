@@ -105,6 +105,7 @@ private Q_SLOTS:
     void disabledButtonsRaiseNothing();
     void firstShowFocusesFirstControl();
     void hiddenFormTakesNoKeystrokes();
+    void returningFormGetsItsFocusBack();
     void endDiscardsWithoutHandlers();
     void titleBarDragDoesNotMove();
 
@@ -120,6 +121,8 @@ void TestForms::initTestCase()
     m_area->resize(800, 600);
     m_area->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_area));
+    QApplication::setActiveWindow(m_area);
+    QVERIFY(QTest::qWaitForWindowActive(m_area));
     forms::Forms::instance().attach(m_area, &m_frame);
 }
 
@@ -307,6 +310,19 @@ void TestForms::hiddenFormTakesNoKeystrokes()
     a.hide();
     QVERIFY(!a.edit->hasFocus());
     QCOMPARE(forms::Forms::instance().activeForm(), nullptr);
+}
+
+void TestForms::returningFormGetsItsFocusBack()
+{
+    PageA& a = forms::Forms::get<PageA>();
+    a.show();
+    a.next->setFocus();
+    QCOMPARE(QApplication::focusWidget(), a.next);
+    a.hide();
+    forms::Forms::get<PageB>().show();
+    forms::Forms::get<PageB>().hide();
+    a.show();
+    QCOMPARE(a.focusWidget(), a.next);
 }
 
 void TestForms::endDiscardsWithoutHandlers()

@@ -93,6 +93,8 @@ private:
     QPointer<QAbstractButton> m_defaultButton;
     QPointer<QAbstractButton> m_cancelButton;
     QMdiSubWindow* m_window = nullptr;
+    // The control that had the focus when the form was last hidden; it gets it back.
+    QPointer<QWidget> m_lastFocus;
     bool m_shownBefore = false;
 };
 

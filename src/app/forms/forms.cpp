@@ -136,7 +136,11 @@ void Forms::hideForm(Form* form)
     QMdiSubWindow* window = form->m_window;
     if (!window->isVisible())
         return;
-    const bool hadFocus = window->isAncestorOf(QApplication::focusWidget());
+    // Hiding moves the focus on within the form first; remember where it really was.
+    QWidget* focused = QApplication::focusWidget();
+    const bool hadFocus = window->isAncestorOf(focused);
+    if (hadFocus)
+        form->m_lastFocus = focused;
     m_switching = true;
     window->hide();
     m_switching = false;
@@ -178,7 +182,9 @@ void Forms::activate(Form* form)
                 break;
             }
         }
-    } else if (QWidget* last = form->focusWidget()) {
+    } else if (QWidget* last = form->m_lastFocus && form->m_lastFocus->isEnabled()
+                                   ? form->m_lastFocus.data()
+                                   : form->focusWidget()) {
         last->setFocus(Qt::ActiveWindowFocusReason);
     }
     form->Form_Activate();
