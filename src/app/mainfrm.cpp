@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -158,6 +159,20 @@ void MainFrm::setRestoredGeometry()
     }
 }
 
+void MainFrm::showMaximisedAtStart()
+{
+    // Maximising first keeps the restored geometry as the normal one; the window system may
+    // still take a few pixels for the frame, which a later resize brings in.
+    m_restoredGeometry = geometry();
+    setWindowState(windowState() | Qt::WindowMaximized);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        create();
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        setGeometry(screen->availableGeometry().marginsRemoved(frame));
+    }
+    show();
+}
+
 QAction* MainFrm::toolbarButton(int index) const
 {
     return index >= 1 && index <= 6 ? m_buttons[index] : nullptr;
@@ -290,6 +305,19 @@ void MainFrm::AboutProgram_Click()
 {
     AboutFrm about(this);
     forms::Modal::exec(about);
+}
+
+void MainFrm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !m_restoredGeometry.isValid())
+        return;
+    // Some window systems take the maximised geometry as the normal one; the first restore
+    // puts the designed size back.
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if ((change->oldState() & Qt::WindowMaximized) && !(windowState() & Qt::WindowMaximized)) {
+        setGeometry(std::exchange(m_restoredGeometry, QRect()));
+    }
 }
 
 void MainFrm::closeEvent(QCloseEvent* event)

@@ -27,6 +27,9 @@ public:
 
     // Runs once before the window is first shown.
     void Form_Load();
+    // Shows the window maximised, at that size from its first resize on: the sheet takes its
+    // place from the client width of the first resize.
+    void showMaximisedAtStart();
 
     void CenterChild(forms::Form& child);
 
@@ -56,6 +59,7 @@ public:
     void AboutProgram_Click();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -71,4 +75,5 @@ private:
     QLabel* m_statusPanel = nullptr;
     std::array<QAction*, 7> m_buttons{};
     std::unique_ptr<print::Printing> m_printing;
+    QRect m_restoredGeometry;
 };

@@ -51,6 +51,6 @@ int Main()
     app::registerForms();
     MainFrm mainFrm;
     mainFrm.Form_Load();
-    mainFrm.showMaximized();
+    mainFrm.showMaximisedAtStart();
     return QApplication::exec();
 }

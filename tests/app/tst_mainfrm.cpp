@@ -36,6 +36,7 @@ private Q_SLOTS:
     void monthNames();
     void russianDialogsAndDesignFonts();
     void restoredWindowHasItsClientSize();
+    void sheetLoadsCentredInTheMaximisedWindow();
     void toolbarAndMenuAsDesigned();
     void startsWithCentredRespondentPageAndAllFormsLoaded();
     void centerChild_data();
@@ -69,7 +70,7 @@ void TestMainFrm::init()
 {
     m_main = std::make_unique<MainFrm>();
     m_main->Form_Load();
-    m_main->showMaximized();
+    m_main->showMaximisedAtStart();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     QApplication::setActiveWindow(m_main.get());
 }
@@ -108,6 +109,14 @@ void TestMainFrm::russianDialogsAndDesignFonts()
     QCOMPARE(QFontInfo(forms::designFont(u"Arial"_s, 9)).family(), u"Liberation Sans"_s);
     QCOMPARE(QFontInfo(forms::designFont(u"Times New Roman"_s, 9.75)).family(),
              u"Liberation Serif"_s);
+}
+
+void TestMainFrm::sheetLoadsCentredInTheMaximisedWindow()
+{
+    forms::Form& sheet = form(formnames::PrintFrm);
+    QVERIFY(m_main->isMaximized());
+    QCOMPARE(sheet.left(), double((float(m_main->scaleWidth()) - float(sheet.width())) / 2));
+    QVERIFY(sheet.left() > 0);
 }
 
 void TestMainFrm::restoredWindowHasItsClientSize()

@@ -62,7 +62,7 @@ void TestPrintResult::init()
 {
     m_main = std::make_unique<MainFrm>();
     m_main->Form_Load();
-    m_main->showMaximized();
+    m_main->showMaximisedAtStart();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     QApplication::setActiveWindow(m_main.get());
     QVERIFY(surveydriver::completeSurvey());

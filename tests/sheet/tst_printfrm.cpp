@@ -61,7 +61,7 @@ void TestPrintFrm::init()
 {
     m_main = std::make_unique<MainFrm>();
     m_main->Form_Load();
-    m_main->showMaximized();
+    m_main->showMaximisedAtStart();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
 }
 

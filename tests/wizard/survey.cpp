@@ -35,7 +35,7 @@ Survey::Survey()
     : m_main(std::make_unique<MainFrm>())
 {
     m_main->Form_Load();
-    m_main->showMaximized();
+    m_main->showMaximisedAtStart();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     QApplication::setActiveWindow(m_main.get());
 }

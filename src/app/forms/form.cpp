@@ -81,7 +81,7 @@ void Form::hide()
 
 bool Form::isShown() const
 {
-    return m_window && m_window->isVisible();
+    return m_window && !m_window->isHidden();
 }
 
 void Form::unload()

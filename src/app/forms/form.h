@@ -45,6 +45,7 @@ public:
     void resizeTo(double width, double height);
 
     // Show makes the form visible and the active child; Hide keeps it loaded with its values.
+    // Visible is the form's own flag, whether or not the main window is on screen yet.
     void show();
     void hide();
     bool isShown() const;

@@ -134,7 +134,7 @@ void Forms::showForm(Form* form)
 void Forms::hideForm(Form* form)
 {
     QMdiSubWindow* window = form->m_window;
-    if (!window->isVisible())
+    if (window->isHidden())
         return;
     // Hiding moves the focus on within the form first; remember where it really was.
     QWidget* focused = QApplication::focusWidget();
