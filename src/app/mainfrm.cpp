@@ -119,6 +119,8 @@ void MainFrm::createToolbar()
             continue;
         }
         QAction* button = Toolbar1->addAction(art::toolbarIcon(index), buttons[index].caption);
+        // Set outright: left to itself the button would show the caption trimmed, without "...".
+        button->setIconText(buttons[index].caption);
         button->setToolTip(buttons[index].tooltip);
         button->setObjectName(u"Toolbar1Button%1"_s.arg(index));
         connect(button, &QAction::triggered, this, [this, index] { Toolbar1_ButtonClick(index); });

@@ -146,6 +146,7 @@ void TestMainFrm::toolbarAndMenuAsDesigned()
         QCOMPARE(button->text(), captions[index - 1]);
         QCOMPARE(button->toolTip(), tooltips[index - 1]);
         auto* widget = qobject_cast<QToolButton*>(m_main->toolbar()->widgetForAction(button));
+        QCOMPARE(widget->text(), captions[index - 1]);
         QCOMPARE(widget->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
         if (buttonSize.isValid())
             QCOMPARE(widget->size(), buttonSize);
