@@ -323,6 +323,13 @@ void TestForms::returningFormGetsItsFocusBack()
     forms::Forms::get<PageB>().hide();
     a.show();
     QCOMPARE(a.focusWidget(), a.next);
+
+    // Back from a modal window, the form keeps the focus it has now, not the one it had then.
+    a.edit->setFocus();
+    QDialog dialog;
+    forms::Modal::setNextAnswer([](QDialog&) { return 0; });
+    forms::Modal::exec(dialog);
+    QCOMPARE(a.focusWidget(), a.edit);
 }
 
 void TestForms::endDiscardsWithoutHandlers()

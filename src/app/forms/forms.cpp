@@ -182,10 +182,14 @@ void Forms::activate(Form* form)
                 break;
             }
         }
-    } else if (QWidget* last = form->m_lastFocus && form->m_lastFocus->isEnabled()
-                                   ? form->m_lastFocus.data()
-                                   : form->focusWidget()) {
-        last->setFocus(Qt::ActiveWindowFocusReason);
+    } else {
+        // Back from hidden, the control it had then; back from a modal window, the one it has.
+        QWidget* last = form->m_lastFocus && form->m_lastFocus->isEnabled()
+                            ? form->m_lastFocus.data()
+                            : form->focusWidget();
+        form->m_lastFocus.clear();
+        if (last)
+            last->setFocus(Qt::ActiveWindowFocusReason);
     }
     form->Form_Activate();
     Q_EMIT activated(form);
