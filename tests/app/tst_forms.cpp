@@ -197,6 +197,7 @@ void TestForms::unloadHandlerCanShowAnotherForm()
     QCOMPARE(forms::Forms::instance().activeForm(), &forms::Forms::get<PageA>());
     QVERIFY(forms::Forms::get<PageA>().isShown());
     QVERIFY(!forms::Forms::instance().isLoaded(u"PageB"_s));
+    QVERIFY(!journal.contains(u"PageB:Deactivate"_s));
 }
 
 void TestForms::closeBoxUnloads()

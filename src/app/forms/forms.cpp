@@ -164,7 +164,8 @@ void Forms::activate(Form* form)
     }
     Form* previous = m_active;
     m_active = form;
-    if (previous)
+    // An unloading form that shows another from its Unload handler is not deactivated.
+    if (previous && !previous->property("unloading").toBool())
         previous->Form_Deactivate();
 
     m_switching = true;
