@@ -82,6 +82,8 @@ void MainFrm::createMenus()
         item->setShortcutContext(Qt::WindowShortcut);
     test->setAccessibleName(u"Опрос"_s);
     help->setAccessibleName(u"Справка"_s);
+    // Left to itself the menu bar would offer the main window's menu of its bars.
+    menuBar()->setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 void MainFrm::createToolbar()

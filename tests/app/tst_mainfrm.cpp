@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -172,6 +173,15 @@ void TestMainFrm::toolbarAndMenuAsDesigned()
     // The shortcuts belong to the menu items alone.
     for (int index : {1, 4})
         QVERIFY(m_main->toolbarButton(index)->shortcut().isEmpty());
+
+    // The bars offer no menu of their own, which would name the toolbar "Toolbar1".
+    for (QWidget* bar :
+         {static_cast<QWidget*>(m_main->menuBar()), static_cast<QWidget*>(m_main->toolbar())}) {
+        const QPoint inside(bar->width() - 5, bar->height() / 2);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, inside, bar->mapToGlobal(inside));
+        QApplication::sendEvent(bar, &click);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    }
 }
 
 void TestMainFrm::startsWithCentredRespondentPageAndAllFormsLoaded()
