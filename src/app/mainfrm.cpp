@@ -88,7 +88,8 @@ void MainFrm::createMenus()
 
 void MainFrm::createToolbar()
 {
-    Toolbar1 = addToolBar(u"Toolbar1"_s);
+    // Its title is what a screen reader names it by.
+    Toolbar1 = addToolBar(u"Панель инструментов"_s);
     Toolbar1->setObjectName(u"Toolbar1"_s);
     Toolbar1->setMovable(false);
     Toolbar1->setFloatable(false);

@@ -157,6 +157,8 @@ void TestMainFrm::toolbarAndMenuAsDesigned()
         QCOMPARE(accessible->text(QAccessible::Description), tooltips[index - 1].trimmed());
     }
     QCOMPARE(m_main->toolbar()->height(), forms::toPixels(480));
+    QCOMPARE(QAccessible::queryAccessibleInterface(m_main->toolbar())->text(QAccessible::Name),
+             u"Панель инструментов"_s);
 
     const QList<QAction*> menus = m_main->menuBar()->actions();
     QCOMPARE(menus.size(), 2);

@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -372,6 +373,26 @@ void WizardPagesTest::calendar()
     auto* month = calendar->findChild<QToolButton*>(u"qt_calendar_monthbutton"_s);
     QVERIFY(month);
     QCOMPARE(month->text(), u"апрель"_s);
+
+    // Enter in the year being edited takes the year shown; it does not press "Далее >".
+    TestFrm& page = Forms::get<TestFrm>();
+    page.Text1->setText(u"Петрова"_s);
+    page.Text2->setText(u"Анна"_s);
+    page.Text3->setText(u"Сергеевна"_s);
+    QTRY_VERIFY(page.Command1->isEnabled());
+    auto* year = calendar->findChild<QToolButton*>(u"qt_calendar_yearbutton"_s);
+    QTest::mouseClick(year, Qt::LeftButton);
+    auto* yearEdit = calendar->findChild<QSpinBox*>(u"qt_calendar_yearedit"_s);
+    QTRY_VERIFY(yearEdit->isVisible());
+    yearEdit->selectAll();
+    QTest::keyClicks(yearEdit, u"1975"_s);
+    QTest::keyClick(yearEdit, Qt::Key_Return);
+    QTRY_VERIFY(!yearEdit->isVisible());
+    QCOMPARE(calendar->yearShown(), 1975);
+    QVERIFY(page.isShown());
+    // Enter anywhere else still presses the default button.
+    QTest::keyClick(page.Text1, Qt::Key_Return);
+    QVERIFY(!page.isShown());
 }
 
 void WizardPagesTest::calendarParts_data()

@@ -4,6 +4,7 @@
 #include "controls.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -245,6 +246,8 @@ bool Forms::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType())
         return handleKey(watched, static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::KeyRelease)
+        m_editorKey = nullptr;
     return false;
 }
 
@@ -255,6 +258,15 @@ bool Forms::handleKey(QObject* watched, QKeyEvent* event)
         return false;
     if (event->modifiers() & ~Qt::KeypadModifier)
         return false;
+    // A spin box editing in place (the calendar's year) finishes or cancels its own edit, and
+    // the key goes no further when the box passes it on to its parents.
+    if (event == m_editorKey)
+        return true;
+    if (qobject_cast<QAbstractSpinBox*>(watched) ||
+        qobject_cast<QAbstractSpinBox*>(watched->parent())) {
+        m_editorKey = event;
+        return false;
+    }
     Form* form = nullptr;
     for (auto* widget = static_cast<QWidget*>(watched); widget; widget = widget->parentWidget()) {
         if ((form = qobject_cast<Form*>(widget)))

@@ -98,6 +98,8 @@ private:
     QHash<QString, Form*> m_loaded;
     QPointer<Form> m_active;
     QList<QPointer<Form>> m_suspended;
+    // The key press an in-place editor has taken, until its release.
+    const QEvent* m_editorKey = nullptr;
     bool m_switching = false;
     bool m_ended = false;
 };
