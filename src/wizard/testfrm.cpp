@@ -42,7 +42,6 @@ TestFrm::TestFrm()
     Label1 = parts::headerStrip(this);
     Label2 = parts::fittedLabel(this, u"Ваши данные"_s, 2280, 120, QColor(0x80, 0x80, 0xFF));
     Label2->setFont(forms::designFont(u"Arial"_s, 18, true));
-    Label2->setAutoSize(true); // refits in its own font
     Image1[0] = new forms::Label(this);
     Image1[0]->setPixmap(art::femaleFigure());
     Image1[1] = new forms::Label(this);

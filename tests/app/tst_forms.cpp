@@ -108,6 +108,7 @@ private Q_SLOTS:
     void returningFormGetsItsFocusBack();
     void endDiscardsWithoutHandlers();
     void titleBarDragDoesNotMove();
+    void autoSizeLabelFollowsCaptionAndFont();
 
 private:
     QMdiArea* m_area = nullptr;
@@ -363,6 +364,26 @@ void TestForms::titleBarDragDoesNotMove()
     QCOMPARE(window->pos(), before);
     QCOMPARE(a.left(), 300.0);
     QVERIFY(a.isShown());
+}
+
+void TestForms::autoSizeLabelFollowsCaptionAndFont()
+{
+    QWidget parent;
+    forms::Label label(&parent);
+    label.setAutoSize(true);
+    label.setCaption(u"Дата рождения"_s);
+    QCOMPARE(label.size(), label.sizeHint());
+    const int longWidth = label.width();
+    label.setCaption(u"Дата"_s);
+    const int shortWidth = label.width();
+    QVERIFY(shortWidth < longWidth);
+    // A larger font refits the same caption at once.
+    label.setFont(forms::designFont(u"Arial"_s, 18, true));
+    QVERIFY(label.width() > shortWidth);
+    QCOMPARE(label.size(), label.sizeHint());
+    // Markup is shown as it was typed.
+    label.setCaption(u"<b>Петрова</b>"_s);
+    QCOMPARE(label.textFormat(), Qt::PlainText);
 }
 
 QTEST_MAIN(TestForms)

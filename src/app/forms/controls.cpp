@@ -57,9 +57,11 @@ void Label::setAutoSize(bool autoSize)
         fitToCaption();
 }
 
-void Label::setWordWrap(bool wrap)
+void Label::changeEvent(QEvent* event)
 {
-    QLabel::setWordWrap(wrap);
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange && m_autoSize)
+        fitToCaption();
 }
 
 void Label::fitToCaption()

@@ -31,12 +31,13 @@ public:
     QString caption() const { return text(); }
     void setAutoSize(bool autoSize);
     bool autoSize() const { return m_autoSize; }
-    void setWordWrap(bool wrap);
 
 Q_SIGNALS:
     void clicked();
 
 protected:
+    // A new font refits an AutoSize label as a new caption does.
+    void changeEvent(QEvent* event) override;
     // A label takes its clicks: they do not fall through to the window beneath.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -194,7 +194,6 @@ void Forms::activate(Form* form)
             last->setFocus(Qt::ActiveWindowFocusReason);
     }
     form->Form_Activate();
-    Q_EMIT activated(form);
 }
 
 void Forms::userActivated(QMdiSubWindow* window)

@@ -74,9 +74,6 @@ public:
     // Twips per pixel at the screen's logical resolution.
     static double twipsPerPixel();
 
-Q_SIGNALS:
-    void activated(forms::Form* form);
-
 private:
     friend class Form;
     friend class ChildWindow;
