@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void centerChild_data();
     void centerChild();
     void resizeCentresShownPageAndMovesSheetSideways();
+    void scrolledClientAreaShowsNextPageInPlace();
     void toolbarSeparatorsAndOtherIndicesDoNothing();
     void availabilityThroughASurvey();
     void closingRespondentPageMakesNewSurveyAvailable();
@@ -248,6 +250,21 @@ void TestMainFrm::resizeCentresShownPageAndMovesSheetSideways()
     QTRY_COMPARE(sheet.left(), double((float(m_main->scaleWidth()) - float(sheet.width())) / 2));
     QVERIFY(sheet.left() < 0);
     QCOMPARE(sheet.top(), sheetTop);
+}
+
+void TestMainFrm::scrolledClientAreaShowsNextPageInPlace()
+{
+    // Restored, the client area is smaller than a page: the user scrolls to its buttons.
+    m_main->showNormal();
+    QTRY_VERIFY(!m_main->isMaximized());
+    QScrollBar* bar = m_main->clientArea()->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    QWidget* respondent = form(formnames::TestFrm).parentWidget();
+    const QPoint shownAt = respondent->pos();
+    QVERIFY(surveydriver::fillToLastPage());
+    QCOMPARE(form(u"TestFrm7"_s).parentWidget()->pos(), shownAt);
+    QCOMPARE(form(u"TestFrm7"_s).top(), form(formnames::TestFrm).top());
 }
 
 void TestMainFrm::toolbarSeparatorsAndOtherIndicesDoNothing()

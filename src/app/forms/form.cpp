@@ -4,7 +4,9 @@
 #include "forms.h"
 
 #include <QAbstractButton>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 
 namespace forms {
 
@@ -66,7 +68,11 @@ void Form::applyGeometry()
     QWidget::setFixedSize(qMax(0, outer.width() - frame.left() - frame.right()),
                           qMax(0, outer.height() - frame.top() - frame.bottom()));
     m_window->setFixedSize(outer.size());
-    m_window->move(outer.topLeft());
+    // Places are in the client area as a whole; a scrolled area shows it shifted.
+    QPoint scrolled;
+    if (const QMdiArea* area = m_window->mdiArea())
+        scrolled = {area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()};
+    m_window->move(outer.topLeft() - scrolled);
 }
 
 void Form::show()
