@@ -40,15 +40,9 @@ template <class Page> Page& page()
 
 void type(QWidget* box, const QString& text)
 {
-    box->setFocus();
     // QTest::keyClicks takes Latin-1 only; Cyrillic comes as key events carrying their text.
     for (const QChar character : text) {
-        if (character == u'\n') {
-            QTest::keyClick(box, Qt::Key_Return);
-            continue;
-        }
-        const char16_t code = character.toUpper().unicode();
-        const Qt::Key key = code < 0x80 ? Qt::Key(code) : Qt::Key_unknown;
+        const Qt::Key key = character == u'\n' ? Qt::Key_Return : Qt::Key_unknown;
         QTest::sendKeyEvent(QTest::Click, box, key, QString(character), Qt::NoModifier);
     }
 }

@@ -37,7 +37,7 @@ bool finish();
 // fillToLastPage, then "Готово": the sheet is shown.
 bool completeSurvey(const Answers& answers = {});
 
-// Writes text into a page's box by typing it.
+// Types text into a box as key presses, without moving the focus.
 void type(QWidget* box, const QString& text);
 
 } // namespace surveydriver

@@ -1,5 +1,7 @@
 #include "survey.h"
 
+#include <surveydriver.h>
+
 #include <formnames.h>
 #include <forms.h>
 #include <mainmdl.h>
@@ -79,10 +81,7 @@ QPushButton* Survey::backButton(const QString& page)
 
 void Survey::type(QWidget* widget, const QString& text)
 {
-    for (QChar character : text) {
-        const auto key = character == u'\n' ? Qt::Key_Return : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, widget, key, QString(character), Qt::NoModifier);
-    }
+    surveydriver::type(widget, text);
 }
 
 void Survey::answer(const QString& page)
