@@ -2,15 +2,15 @@
 // (which composes and lays out its labels), and printing the sheet to a PDF file. Prints one
 // line per measurement and the process's peak memory.
 
-#include <composition.h>
-#include <formnames.h>
-#include <forms.h>
-#include <mainfrm.h>
-#include <mainmdl.h>
-#include <printfrm.h>
-#include <printfrmsheet.h>
-#include <printing.h>
-#include <startup.h>
+#include <app/mainfrm.h>
+#include <app/startup.h>
+#include <core/mainmdl.h>
+#include <forms/formnames.h>
+#include <forms/forms.h>
+#include <print/printfrmsheet.h>
+#include <print/printing.h>
+#include <sheet/printfrm.h>
+#include <sheet/text/composition.h>
 
 #include <QApplication>
 #include <QDate>

@@ -2,8 +2,8 @@
 
 #include "buildinfo.h"
 
-#include <art.h>
-#include <controls.h>
+#include <art/art.h>
+#include <forms/controls.h>
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -1,14 +1,14 @@
 #include "mainfrm.h"
 
 #include "aboutfrm.h"
-#include "formnames.h"
+#include <forms/formnames.h>
 
-#include <art.h>
-#include <controls.h>
-#include <modal.h>
-#include <printfrm.h>
-#include <printfrmsheet.h>
-#include <printing.h>
+#include <art/art.h>
+#include <forms/controls.h>
+#include <forms/modal.h>
+#include <print/printfrmsheet.h>
+#include <print/printing.h>
+#include <sheet/printfrm.h>
 
 #include <QAccessible>
 #include <QCloseEvent>

@@ -2,11 +2,11 @@
 
 #include "mainfrm.h"
 
-#include <formnames.h>
-#include <forms.h>
-#include <mainmdl.h>
-#include <printfrm.h>
-#include <wizard.h>
+#include <core/mainmdl.h>
+#include <forms/formnames.h>
+#include <forms/forms.h>
+#include <sheet/printfrm.h>
+#include <wizard/wizard.h>
 
 #include <QApplication>
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "printfrmsheet.h"
 
-#include <printfrm.h>
-#include <sheetlabel.h>
+#include <sheet/printfrm.h>
+#include <sheet/sheetlabel.h>
 
 namespace print {
 

@@ -5,7 +5,7 @@
 #include "printsheet.h"
 #include "qtprinterport.h"
 
-#include <modal.h>
+#include <forms/modal.h>
 
 #include <QDialogButtonBox>
 #include <QMessageBox>

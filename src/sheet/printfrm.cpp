@@ -2,21 +2,21 @@
 
 #include "sheetlabel.h"
 
-#include <composition.h>
-#include <formnames.h>
-#include <forms.h>
-#include <mainmdl.h>
-#include <testfrm.h>
-#include <testfrm1.h>
-#include <testfrm2.h>
-#include <testfrm3.h>
-#include <testfrm4.h>
-#include <testfrm5.h>
-#include <testfrm6.h>
-#include <testfrm7.h>
+#include <core/mainmdl.h>
+#include <forms/formnames.h>
+#include <forms/forms.h>
+#include <sheet/text/composition.h>
+#include <wizard/testfrm.h>
+#include <wizard/testfrm1.h>
+#include <wizard/testfrm2.h>
+#include <wizard/testfrm3.h>
+#include <wizard/testfrm4.h>
+#include <wizard/testfrm5.h>
+#include <wizard/testfrm6.h>
+#include <wizard/testfrm7.h>
 
-#include <monthview.h>
-#include <textbox.h>
+#include <wizard/monthview.h>
+#include <wizard/textbox.h>
 
 #include <QCheckBox>
 #include <QDate>

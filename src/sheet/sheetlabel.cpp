@@ -1,6 +1,6 @@
 #include "sheetlabel.h"
 
-#include <forms.h>
+#include <forms/forms.h>
 
 namespace {
 constexpr double TwipsPerMillimetre = 1440.0 / 25.4;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <controls.h>
+#include <forms/controls.h>
 
 // A label of the result sheet, placed in millimetres. Its size follows its caption in its font
 // as soon as the caption is set.

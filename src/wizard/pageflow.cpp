@@ -1,6 +1,6 @@
 #include "pageflow.h"
 
-#include <form.h>
+#include <forms/form.h>
 
 namespace wizard {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <controls.h>
-#include <form.h>
+#include <forms/controls.h>
+#include <forms/form.h>
 
 class QPushButton;
 class QTimer;

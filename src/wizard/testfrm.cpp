@@ -5,8 +5,8 @@
 #include "pageparts.h"
 #include "testfrm1.h"
 
-#include <art.h>
-#include <forms.h>
+#include <art/art.h>
+#include <forms/forms.h>
 
 #include <QGroupBox>
 #include <QLineEdit>

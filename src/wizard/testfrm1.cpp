@@ -5,7 +5,7 @@
 #include "testfrm.h"
 #include "testfrm2.h"
 
-#include <forms.h>
+#include <forms/forms.h>
 
 #include <QCheckBox>
 #include <QPushButton>

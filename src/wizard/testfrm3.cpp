@@ -4,7 +4,7 @@
 #include "testfrm2.h"
 #include "testfrm4.h"
 
-#include <forms.h>
+#include <forms/forms.h>
 
 #include <QLineEdit>
 #include <QPushButton>

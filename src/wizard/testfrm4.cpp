@@ -5,7 +5,7 @@
 #include "testfrm3.h"
 #include "testfrm5.h"
 
-#include <forms.h>
+#include <forms/forms.h>
 
 #include <QPushButton>
 #include <QRadioButton>

@@ -5,7 +5,7 @@
 #include "testfrm7.h"
 #include "textbox.h"
 
-#include <forms.h>
+#include <forms/forms.h>
 
 #include <QPushButton>
 

@@ -4,8 +4,8 @@
 #include "pageparts.h"
 #include "testfrm6.h"
 
-#include <formnames.h>
-#include <forms.h>
+#include <forms/formnames.h>
+#include <forms/forms.h>
 
 #include <QGroupBox>
 #include <QPushButton>

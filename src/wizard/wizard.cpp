@@ -9,7 +9,7 @@
 #include "testfrm6.h"
 #include "testfrm7.h"
 
-#include <forms.h>
+#include <forms/forms.h>
 
 namespace wizard {
 

@@ -1,6 +1,6 @@
-#include <controls.h>
-#include <forms.h>
-#include <modal.h>
+#include <forms/controls.h>
+#include <forms/forms.h>
+#include <forms/modal.h>
 
 #include <QApplication>
 #include <QDialog>

@@ -1,13 +1,13 @@
 #include "surveydriver.h"
 
-#include <aboutfrm.h>
-#include <controls.h>
-#include <formnames.h>
-#include <forms.h>
-#include <mainfrm.h>
-#include <mainmdl.h>
-#include <modal.h>
-#include <startup.h>
+#include <app/aboutfrm.h>
+#include <app/mainfrm.h>
+#include <app/startup.h>
+#include <core/mainmdl.h>
+#include <forms/controls.h>
+#include <forms/formnames.h>
+#include <forms/forms.h>
+#include <forms/modal.h>
 
 #include <QAccessible>
 #include <QApplication>

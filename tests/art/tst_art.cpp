@@ -1,4 +1,4 @@
-#include "art.h"
+#include <art/art.h>
 
 #include <QFile>
 #include <QImage>

@@ -1,16 +1,16 @@
 #include "surveydriver.h"
 
-#include <forms.h>
-#include <testfrm.h>
-#include <testfrm1.h>
-#include <testfrm2.h>
-#include <testfrm3.h>
-#include <testfrm4.h>
-#include <testfrm5.h>
-#include <testfrm6.h>
-#include <testfrm7.h>
+#include <forms/forms.h>
+#include <wizard/testfrm.h>
+#include <wizard/testfrm1.h>
+#include <wizard/testfrm2.h>
+#include <wizard/testfrm3.h>
+#include <wizard/testfrm4.h>
+#include <wizard/testfrm5.h>
+#include <wizard/testfrm6.h>
+#include <wizard/testfrm7.h>
 
-#include <textbox.h>
+#include <wizard/textbox.h>
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "recordingport.h"
 
-#include <printererror.h>
+#include <print/printererror.h>
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <printerport.h>
+#include <print/printerport.h>
 
 #include <QList>
 #include <QString>

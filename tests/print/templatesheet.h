@@ -1,6 +1,6 @@
 #pragma once
 
-#include <printablesheet.h>
+#include <print/printablesheet.h>
 
 #include <QList>
 

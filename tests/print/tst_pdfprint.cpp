@@ -3,9 +3,9 @@
 #include "templatesheet.h"
 #include "warningcatcher.h"
 
-#include <modal.h>
-#include <printersettings.h>
-#include <printing.h>
+#include <forms/modal.h>
+#include <print/printersettings.h>
+#include <print/printing.h>
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -4,16 +4,16 @@
 #include "templatesheet.h"
 #include "warningcatcher.h"
 
-#include <formnames.h>
-#include <forms.h>
-#include <mainfrm.h>
-#include <mainmdl.h>
-#include <modal.h>
-#include <printfrm.h>
-#include <printfrmsheet.h>
-#include <printing.h>
-#include <sheetlabel.h>
-#include <startup.h>
+#include <app/mainfrm.h>
+#include <app/startup.h>
+#include <core/mainmdl.h>
+#include <forms/formnames.h>
+#include <forms/forms.h>
+#include <forms/modal.h>
+#include <print/printfrmsheet.h>
+#include <print/printing.h>
+#include <sheet/printfrm.h>
+#include <sheet/sheetlabel.h>
 
 #include <QApplication>
 #include <QDialogButtonBox>

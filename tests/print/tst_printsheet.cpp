@@ -1,8 +1,8 @@
 #include "recordingport.h"
 #include "templatesheet.h"
 
-#include <printererror.h>
-#include <printsheet.h>
+#include <print/printererror.h>
+#include <print/printsheet.h>
 
 #include <QTest>
 

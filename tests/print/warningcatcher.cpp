@@ -1,6 +1,6 @@
 #include "warningcatcher.h"
 
-#include <modal.h>
+#include <forms/modal.h>
 
 #include <QAbstractButton>
 #include <QTest>

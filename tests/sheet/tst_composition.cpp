@@ -1,4 +1,4 @@
-#include "composition.h"
+#include <sheet/text/composition.h>
 
 #include <QTest>
 

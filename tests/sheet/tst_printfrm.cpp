@@ -1,19 +1,19 @@
 #include "surveydriver.h"
 
-#include <composition.h>
-#include <formnames.h>
-#include <forms.h>
-#include <mainfrm.h>
-#include <mainmdl.h>
-#include <modal.h>
-#include <printfrm.h>
-#include <sheetlabel.h>
-#include <startup.h>
-#include <testfrm.h>
-#include <testfrm2.h>
-#include <testfrm3.h>
+#include <app/mainfrm.h>
+#include <app/startup.h>
+#include <core/mainmdl.h>
+#include <forms/formnames.h>
+#include <forms/forms.h>
+#include <forms/modal.h>
+#include <sheet/printfrm.h>
+#include <sheet/sheetlabel.h>
+#include <sheet/text/composition.h>
+#include <wizard/testfrm.h>
+#include <wizard/testfrm2.h>
+#include <wizard/testfrm3.h>
 
-#include <textbox.h>
+#include <wizard/textbox.h>
 
 #include <QApplication>
 #include <QDate>

@@ -2,20 +2,20 @@
 
 #include <surveydriver.h>
 
-#include <formnames.h>
-#include <forms.h>
-#include <mainmdl.h>
-#include <modal.h>
-#include <startup.h>
-#include <testfrm.h>
-#include <testfrm1.h>
-#include <testfrm2.h>
-#include <testfrm3.h>
-#include <testfrm4.h>
-#include <testfrm5.h>
-#include <testfrm6.h>
-#include <testfrm7.h>
-#include <textbox.h>
+#include <app/startup.h>
+#include <core/mainmdl.h>
+#include <forms/formnames.h>
+#include <forms/forms.h>
+#include <forms/modal.h>
+#include <wizard/testfrm.h>
+#include <wizard/testfrm1.h>
+#include <wizard/testfrm2.h>
+#include <wizard/testfrm3.h>
+#include <wizard/testfrm4.h>
+#include <wizard/testfrm5.h>
+#include <wizard/testfrm6.h>
+#include <wizard/testfrm7.h>
+#include <wizard/textbox.h>
 
 #include <QApplication>
 #include <QCheckBox>

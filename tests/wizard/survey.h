@@ -1,6 +1,6 @@
 #pragma once
 
-#include <mainfrm.h>
+#include <app/mainfrm.h>
 
 #include <QPushButton>
 #include <QStringList>

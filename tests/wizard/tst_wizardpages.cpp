@@ -1,16 +1,16 @@
 #include "survey.h"
 
-#include <formnames.h>
-#include <monthview.h>
-#include <testfrm.h>
-#include <testfrm1.h>
-#include <testfrm2.h>
-#include <testfrm3.h>
-#include <testfrm4.h>
-#include <testfrm5.h>
-#include <testfrm6.h>
-#include <testfrm7.h>
-#include <textbox.h>
+#include <forms/formnames.h>
+#include <wizard/monthview.h>
+#include <wizard/testfrm.h>
+#include <wizard/testfrm1.h>
+#include <wizard/testfrm2.h>
+#include <wizard/testfrm3.h>
+#include <wizard/testfrm4.h>
+#include <wizard/testfrm5.h>
+#include <wizard/testfrm6.h>
+#include <wizard/testfrm7.h>
+#include <wizard/textbox.h>
 
 #include <QApplication>
 #include <QCheckBox>
