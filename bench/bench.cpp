@@ -5,12 +5,12 @@
 #include <app/mainfrm.h>
 #include <app/startup.h>
 #include <core/mainmdl.h>
-#include <forms/formnames.h>
 #include <forms/forms.h>
 #include <print/printfrmsheet.h>
 #include <print/printing.h>
 #include <sheet/printfrm.h>
 #include <sheet/text/composition.h>
+#include <wizard/wizard.h>
 
 #include <QApplication>
 #include <QDate>
@@ -74,9 +74,9 @@ int main(int argc, char* argv[])
     mainFrm.Form_Load();
     mainFrm.show();
     forms::Forms& runtime = forms::Forms::instance();
-    auto& sheet = static_cast<PrintFrm&>(runtime.form(formnames::PrintFrm));
+    auto& sheet = static_cast<PrintFrm&>(runtime.form(u"PrintFrm"_s));
     measure("sheet activation (compose, layout)", 2000, [&] {
-        runtime.form(formnames::TestFrm).show();
+        runtime.form(u"TestFrm"_s).show();
         sheet.show();
     });
 

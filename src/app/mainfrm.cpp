@@ -1,14 +1,16 @@
 #include "mainfrm.h"
 
 #include "aboutfrm.h"
-#include <forms/formnames.h>
 
 #include <art/art.h>
 #include <forms/controls.h>
+#include <forms/forms.h>
 #include <forms/modal.h>
 #include <print/printfrmsheet.h>
 #include <print/printing.h>
 #include <sheet/printfrm.h>
+#include <wizard/testfrm.h>
+#include <wizard/wizard.h>
 
 #include <QAccessible>
 #include <QCloseEvent>
@@ -48,7 +50,30 @@ MainFrm::MainFrm(QWidget* parent)
     createStatusBar();
     setRestoredGeometry();
 
-    forms::Forms::instance().attach(m_area, this);
+    forms::Forms::instance().attach(m_area);
+    followForms();
+}
+
+void MainFrm::followForms()
+{
+    const forms::Forms& runtime = forms::Forms::instance();
+    const auto is = [](const forms::Form& form, const char* name) {
+        return form.formName() == QLatin1StringView(name);
+    };
+    connect(&runtime, &forms::Forms::activating, this, [this, is](forms::Form& form) {
+        if (is(form, TestFrm::FormName))
+            applyCommandRule(CommandRule::TestFrmActivate);
+        else if (is(form, PrintFrm::FormName))
+            applyCommandRule(CommandRule::PrintFrmActivate);
+    });
+    connect(&runtime, &forms::Forms::deactivating, this, [this, is](forms::Form& form) {
+        if (is(form, PrintFrm::FormName))
+            applyCommandRule(CommandRule::PrintFrmDeactivate);
+    });
+    connect(&runtime, &forms::Forms::unloading, this, [this, is](forms::Form& form) {
+        if (is(form, TestFrm::FormName))
+            applyCommandRule(CommandRule::TestFrmUnload);
+    });
 }
 
 MainFrm::~MainFrm()
@@ -195,7 +220,7 @@ double MainFrm::scaleHeight() const
 
 void MainFrm::Form_Load()
 {
-    forms::Form& page = forms::Forms::instance().form(formnames::TestFrm);
+    forms::Form& page = forms::Forms::instance().form(QString::fromLatin1(TestFrm::FormName));
     page.show();
     CenterChild(page);
 }
@@ -217,12 +242,12 @@ void MainFrm::Form_Resize()
         return;
     // Asking whether a window is visible loads it: the first resize creates every page and the
     // sheet, hidden.
-    for (const QString& name : formnames::pages()) {
+    for (const QString& name : wizard::pageNames()) {
         forms::Form& page = runtime.form(name);
         if (page.isShown())
             CenterChild(page);
     }
-    forms::Form& sheet = runtime.form(formnames::PrintFrm);
+    forms::Form& sheet = runtime.form(QString::fromLatin1(PrintFrm::FormName));
     if (sheet.isShown())
         sheet.setLeft((float(scaleWidth()) - float(sheet.width())) / 2.0f);
 }
@@ -234,26 +259,26 @@ bool MainFrm::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainFrm::applyCommandRule(forms::CommandRule rule)
+void MainFrm::applyCommandRule(CommandRule rule)
 {
     switch (rule) {
-    case forms::CommandRule::TestFrmActivate:
+    case CommandRule::TestFrmActivate:
         m_buttons[1]->setEnabled(false);
         m_buttons[4]->setEnabled(false);
         NewTest->setEnabled(false);
         PrintResult->setEnabled(false);
         break;
-    case forms::CommandRule::TestFrmUnload:
+    case CommandRule::TestFrmUnload:
         m_buttons[1]->setEnabled(true);
         NewTest->setEnabled(true);
         break;
-    case forms::CommandRule::PrintFrmActivate:
+    case CommandRule::PrintFrmActivate:
         m_buttons[1]->setEnabled(true);
         NewTest->setEnabled(true);
         PrintResult->setEnabled(true);
         m_buttons[4]->setEnabled(true);
         break;
-    case forms::CommandRule::PrintFrmDeactivate:
+    case CommandRule::PrintFrmDeactivate:
         PrintResult->setEnabled(false);
         m_buttons[4]->setEnabled(false);
         break;
@@ -283,8 +308,8 @@ void MainFrm::Toolbar1_ButtonClick(int index)
 void MainFrm::NewTest_Click()
 {
     forms::Forms& runtime = forms::Forms::instance();
-    runtime.unload(formnames::PrintFrm);
-    forms::Form& page = runtime.form(formnames::TestFrm);
+    runtime.unload(QString::fromLatin1(PrintFrm::FormName));
+    forms::Form& page = runtime.form(QString::fromLatin1(TestFrm::FormName));
     CenterChild(page);
     page.show();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <forms/forms.h>
+#include <forms/form.h>
 
 #include <QMainWindow>
 
@@ -17,7 +17,7 @@ class Printing;
 
 // The frame window: menu, toolbar, status bar, and the client area that holds the survey's
 // child forms. It routes the five commands and keeps the visible children centred.
-class MainFrm final : public QMainWindow, public forms::Frame
+class MainFrm final : public QMainWindow
 {
     Q_OBJECT
 
@@ -33,9 +33,9 @@ public:
 
     void CenterChild(forms::Form& child);
 
-    double scaleWidth() const override;
-    double scaleHeight() const override;
-    void applyCommandRule(forms::CommandRule rule) override;
+    // The client area's size in twips.
+    double scaleWidth() const;
+    double scaleHeight() const;
 
     QMdiArea* clientArea() const { return m_area; }
     QToolBar* toolbar() const { return Toolbar1; }
@@ -64,6 +64,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The four availability rules of the new-survey and print commands, each run as the
+    // runtime reports one event of the respondent page or of the sheet.
+    enum class CommandRule
+    {
+        TestFrmActivate,
+        TestFrmUnload,
+        PrintFrmActivate,
+        PrintFrmDeactivate
+    };
+    void applyCommandRule(CommandRule rule);
+    void followForms();
+
     void createMenus();
     void createToolbar();
     void createStatusBar();

@@ -3,7 +3,6 @@
 #include "mainfrm.h"
 
 #include <core/mainmdl.h>
-#include <forms/formnames.h>
 #include <forms/forms.h>
 #include <sheet/printfrm.h>
 #include <wizard/wizard.h>
@@ -40,7 +39,8 @@ void prepareApplication(QApplication& application)
 void registerForms()
 {
     wizard::registerPages();
-    forms::Forms::instance().registerForm(formnames::PrintFrm, [] { return new PrintFrm; });
+    forms::Forms::instance().registerForm(QString::fromLatin1(PrintFrm::FormName),
+                                          [] { return new PrintFrm; });
 }
 
 } // namespace app

@@ -32,14 +32,23 @@ double Forms::twipsPerPixel()
     return 1440.0 / (dpi > 0 ? dpi : 96.0);
 }
 
-void Forms::attach(QMdiArea* area, Frame* frame)
+void Forms::attach(QMdiArea* area)
 {
     m_area = area;
-    m_frame = frame;
     m_ended = false;
     connect(area, &QMdiArea::subWindowActivated, this, &Forms::userActivated);
     qApp->removeEventFilter(this);
     qApp->installEventFilter(this);
+}
+
+double Forms::scaleWidth() const
+{
+    return m_area ? toTwips(m_area->width()) : 0.0;
+}
+
+double Forms::scaleHeight() const
+{
+    return m_area ? toTwips(m_area->height()) : 0.0;
 }
 
 void Forms::registerForm(const QString& name, Factory factory)
@@ -94,6 +103,7 @@ void Forms::unload(Form* form)
     if (!form || m_loaded.value(form->formName()) != form || form->property("unloading").toBool())
         return;
     form->setProperty("unloading", true);
+    Q_EMIT unloading(*form);
     form->Form_Unload();
     // Unloading raises no Deactivate.
     if (m_active == form)
@@ -150,7 +160,7 @@ void Forms::hideForm(Form* form)
         m_area->setFocus();
     if (m_active == form) {
         m_active = nullptr;
-        form->Form_Deactivate();
+        runDeactivate(form);
     }
 }
 
@@ -167,7 +177,7 @@ void Forms::activate(Form* form)
     m_active = form;
     // An unloading form that shows another from its Unload handler is not deactivated.
     if (previous && !previous->property("unloading").toBool())
-        previous->Form_Deactivate();
+        runDeactivate(previous);
 
     m_switching = true;
     m_area->setActiveSubWindow(form->m_window);
@@ -193,7 +203,14 @@ void Forms::activate(Form* form)
         if (last)
             last->setFocus(Qt::ActiveWindowFocusReason);
     }
+    Q_EMIT activating(*form);
     form->Form_Activate();
+}
+
+void Forms::runDeactivate(Form* form)
+{
+    Q_EMIT deactivating(*form);
+    form->Form_Deactivate();
 }
 
 void Forms::userActivated(QMdiSubWindow* window)
@@ -211,7 +228,7 @@ void Forms::modalOpening()
     m_suspended.append(active);
     if (active) {
         m_active = nullptr;
-        active->Form_Deactivate();
+        runDeactivate(active);
     }
 }
 

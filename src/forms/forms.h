@@ -13,27 +13,6 @@ class QMdiSubWindow;
 
 namespace forms {
 
-// The command availability rules, run by the respondent page and the result sheet and carried
-// out by the main window.
-enum class CommandRule
-{
-    TestFrmActivate,
-    TestFrmUnload,
-    PrintFrmActivate,
-    PrintFrmDeactivate
-};
-
-// What the child forms need of the main window.
-class Frame
-{
-public:
-    virtual ~Frame() = default;
-    // Client area size in twips.
-    virtual double scaleWidth() const = 0;
-    virtual double scaleHeight() const = 0;
-    virtual void applyCommandRule(CommandRule rule) = 0;
-};
-
 // The forms runtime: owns the child forms of the main window's client area, creates them on
 // first reference, and decides which one is active.
 class Forms final : public QObject
@@ -46,9 +25,11 @@ public:
     static Forms& instance();
 
     // The main window's client area that holds the child forms.
-    void attach(QMdiArea* area, Frame* frame);
+    void attach(QMdiArea* area);
     QMdiArea* area() const { return m_area; }
-    Frame* frame() const { return m_frame; }
+    // The client area's size in twips; 0 before one is attached.
+    double scaleWidth() const;
+    double scaleHeight() const;
 
     void registerForm(const QString& name, Factory factory);
     // Any reference to a form loads it if it is not loaded.
@@ -74,6 +55,13 @@ public:
     // Twips per pixel at the screen's logical resolution.
     static double twipsPerPixel();
 
+Q_SIGNALS:
+    // A form's Activate, Deactivate and Unload, reported just before its own handler runs, so
+    // that the main window can keep its commands' availability without the forms knowing it.
+    void activating(forms::Form& form);
+    void deactivating(forms::Form& form);
+    void unloading(forms::Form& form);
+
 private:
     friend class Form;
     friend class ChildWindow;
@@ -85,12 +73,12 @@ private:
     void showForm(Form* form);
     void hideForm(Form* form);
     void activate(Form* form);
+    void runDeactivate(Form* form);
     void discard(Form* form);
     void userActivated(QMdiSubWindow* window);
     bool handleKey(QObject* watched, QKeyEvent* event);
 
     QPointer<QMdiArea> m_area;
-    Frame* m_frame = nullptr;
     QHash<QString, Factory> m_factories;
     QHash<QString, Form*> m_loaded;
     QPointer<Form> m_active;

@@ -3,7 +3,6 @@
 #include "sheetlabel.h"
 
 #include <core/mainmdl.h>
-#include <forms/formnames.h>
 #include <forms/forms.h>
 #include <sheet/text/composition.h>
 #include <wizard/testfrm.h>
@@ -126,29 +125,20 @@ void PrintFrm::paintEvent(QPaintEvent* event)
 
 void PrintFrm::Form_Load()
 {
-    forms::Frame* frame = forms::Forms::instance().frame();
-    const float clientWidth = frame ? float(frame->scaleWidth()) : 0.0f;
+    const float clientWidth = float(forms::Forms::instance().scaleWidth());
     move((clientWidth - float(width())) / 2.0f, 300);
 }
 
 void PrintFrm::Form_Activate()
 {
     resizeTo(7942, 11215);
-    if (forms::Frame* frame = forms::Forms::instance().frame())
-        frame->applyCommandRule(forms::CommandRule::PrintFrmActivate);
     compose();
-}
-
-void PrintFrm::Form_Deactivate()
-{
-    if (forms::Frame* frame = forms::Forms::instance().frame())
-        frame->applyCommandRule(forms::CommandRule::PrintFrmDeactivate);
 }
 
 void PrintFrm::Form_Unload()
 {
     // The personal data go with the sheet; the question pages stay for the next survey.
-    forms::Forms::instance().unload(formnames::TestFrm);
+    forms::Forms::instance().unload(QString::fromLatin1(TestFrm::FormName));
 }
 
 void PrintFrm::compose()

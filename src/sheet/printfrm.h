@@ -26,7 +26,6 @@ public:
 protected:
     void Form_Load() override;
     void Form_Activate() override;
-    void Form_Deactivate() override;
     void Form_Unload() override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -1,9 +1,8 @@
 #include "testfrm.h"
 
 #include "monthview.h"
-#include "pageflow.h"
 #include "pageparts.h"
-#include "testfrm1.h"
+#include "wizard.h"
 
 #include <art/art.h>
 #include <forms/forms.h>
@@ -102,18 +101,6 @@ void TestFrm::Form_Load()
     MonthView1->setYear(1980);
 }
 
-void TestFrm::Form_Activate()
-{
-    if (forms::Frame* frame = forms::Forms::instance().frame())
-        frame->applyCommandRule(forms::CommandRule::TestFrmActivate);
-}
-
-void TestFrm::Form_Unload()
-{
-    if (forms::Frame* frame = forms::Forms::instance().frame())
-        frame->applyCommandRule(forms::CommandRule::TestFrmUnload);
-}
-
 void TestFrm::Option1_Click()
 {
     Image1[0]->hide();
@@ -135,5 +122,5 @@ void TestFrm::Timer1_Timer()
 
 void TestFrm::Command1_Click()
 {
-    wizard::stepForward(*this, forms::Forms::get<TestFrm1>());
+    wizard::stepForward(*this);
 }

@@ -48,8 +48,6 @@ public:
 
 protected:
     void Form_Load() override;
-    void Form_Activate() override;
-    void Form_Unload() override;
 
 private:
     void Option1_Click();

@@ -1,9 +1,7 @@
 #include "testfrm1.h"
 
-#include "pageflow.h"
 #include "pageparts.h"
-#include "testfrm.h"
-#include "testfrm2.h"
+#include "wizard.h"
 
 #include <forms/forms.h>
 
@@ -45,10 +43,10 @@ void TestFrm1::Timer1_Timer()
 
 void TestFrm1::Command1_Click()
 {
-    wizard::stepForward(*this, forms::Forms::get<TestFrm2>());
+    wizard::stepForward(*this);
 }
 
 void TestFrm1::Form_Unload()
 {
-    wizard::handBack(*this, forms::Forms::get<TestFrm>());
+    wizard::handBack(*this);
 }

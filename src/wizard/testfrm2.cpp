@@ -1,9 +1,7 @@
 #include "testfrm2.h"
 
-#include "pageflow.h"
-#include "testfrm1.h"
-#include "testfrm3.h"
 #include "textbox.h"
+#include "wizard.h"
 
 #include <forms/forms.h>
 
@@ -35,10 +33,10 @@ void TestFrm2::Timer1_Timer()
 
 void TestFrm2::Command1_Click()
 {
-    wizard::stepForward(*this, forms::Forms::get<TestFrm3>());
+    wizard::stepForward(*this);
 }
 
 void TestFrm2::Form_Unload()
 {
-    wizard::handBack(*this, forms::Forms::get<TestFrm1>());
+    wizard::handBack(*this);
 }

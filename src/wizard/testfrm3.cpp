@@ -1,8 +1,6 @@
 #include "testfrm3.h"
 
-#include "pageflow.h"
-#include "testfrm2.h"
-#include "testfrm4.h"
+#include "wizard.h"
 
 #include <forms/forms.h>
 
@@ -36,10 +34,10 @@ void TestFrm3::Timer1_Timer()
 
 void TestFrm3::Command1_Click()
 {
-    wizard::stepForward(*this, forms::Forms::get<TestFrm4>());
+    wizard::stepForward(*this);
 }
 
 void TestFrm3::Form_Unload()
 {
-    wizard::handBack(*this, forms::Forms::get<TestFrm2>());
+    wizard::handBack(*this);
 }

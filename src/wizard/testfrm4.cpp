@@ -1,9 +1,7 @@
 #include "testfrm4.h"
 
-#include "pageflow.h"
 #include "pageparts.h"
-#include "testfrm3.h"
-#include "testfrm5.h"
+#include "wizard.h"
 
 #include <forms/forms.h>
 
@@ -49,10 +47,10 @@ void TestFrm4::Timer1_Timer()
 
 void TestFrm4::Command1_Click()
 {
-    wizard::stepForward(*this, forms::Forms::get<TestFrm5>());
+    wizard::stepForward(*this);
 }
 
 void TestFrm4::Form_Unload()
 {
-    wizard::handBack(*this, forms::Forms::get<TestFrm3>());
+    wizard::handBack(*this);
 }

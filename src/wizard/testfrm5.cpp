@@ -1,9 +1,7 @@
 #include "testfrm5.h"
 
-#include "pageflow.h"
-#include "testfrm4.h"
-#include "testfrm6.h"
 #include "textbox.h"
+#include "wizard.h"
 
 #include <forms/forms.h>
 
@@ -36,10 +34,10 @@ void TestFrm5::Timer1_Timer()
 
 void TestFrm5::Command1_Click()
 {
-    wizard::stepForward(*this, forms::Forms::get<TestFrm6>());
+    wizard::stepForward(*this);
 }
 
 void TestFrm5::Form_Unload()
 {
-    wizard::handBack(*this, forms::Forms::get<TestFrm4>());
+    wizard::handBack(*this);
 }

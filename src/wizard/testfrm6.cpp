@@ -1,9 +1,7 @@
 #include "testfrm6.h"
 
-#include "pageflow.h"
-#include "testfrm5.h"
-#include "testfrm7.h"
 #include "textbox.h"
+#include "wizard.h"
 
 #include <forms/forms.h>
 
@@ -35,10 +33,10 @@ void TestFrm6::Timer1_Timer()
 
 void TestFrm6::Command1_Click()
 {
-    wizard::stepForward(*this, forms::Forms::get<TestFrm7>());
+    wizard::stepForward(*this);
 }
 
 void TestFrm6::Form_Unload()
 {
-    wizard::handBack(*this, forms::Forms::get<TestFrm5>());
+    wizard::handBack(*this);
 }

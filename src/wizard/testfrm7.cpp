@@ -1,10 +1,8 @@
 #include "testfrm7.h"
 
-#include "pageflow.h"
 #include "pageparts.h"
-#include "testfrm6.h"
+#include "wizard.h"
 
-#include <forms/formnames.h>
 #include <forms/forms.h>
 
 #include <QGroupBox>
@@ -84,11 +82,10 @@ void TestFrm7::Timer1_Timer()
 
 void TestFrm7::Command1_Click()
 {
-    hide();
-    forms::Forms::instance().form(formnames::PrintFrm).show();
+    wizard::finish(*this);
 }
 
 void TestFrm7::Form_Unload()
 {
-    wizard::handBack(*this, forms::Forms::get<TestFrm6>());
+    wizard::handBack(*this);
 }

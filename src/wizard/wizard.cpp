@@ -11,26 +11,84 @@
 
 #include <forms/forms.h>
 
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
 namespace wizard {
 
 namespace {
-template <class Page> void registerPage()
+
+template <class T> forms::Form* create()
 {
-    forms::Forms::instance().registerForm(QString::fromLatin1(Page::FormName),
-                                          [] { return new Page; });
+    return new T;
 }
+
+constexpr Page table[] = {
+    {"TestFrm"_L1, create<TestFrm>, {}, "TestFrm1"_L1},
+    {"TestFrm1"_L1, create<TestFrm1>, "TestFrm"_L1, "TestFrm2"_L1},
+    {"TestFrm2"_L1, create<TestFrm2>, "TestFrm1"_L1, "TestFrm3"_L1},
+    {"TestFrm3"_L1, create<TestFrm3>, "TestFrm2"_L1, "TestFrm4"_L1},
+    {"TestFrm4"_L1, create<TestFrm4>, "TestFrm3"_L1, "TestFrm5"_L1},
+    {"TestFrm5"_L1, create<TestFrm5>, "TestFrm4"_L1, "TestFrm6"_L1},
+    {"TestFrm6"_L1, create<TestFrm6>, "TestFrm5"_L1, "TestFrm7"_L1},
+    {"TestFrm7"_L1, create<TestFrm7>, "TestFrm6"_L1, "PrintFrm"_L1},
+};
+
+const Page& entry(const forms::Form& page)
+{
+    const auto* found = std::find_if(std::begin(table), std::end(table),
+                                     [&](const Page& row) { return row.name == page.formName(); });
+    Q_ASSERT_X(found != std::end(table), "wizard", "not a page of the survey");
+    return *found;
+}
+
+forms::Form& form(QLatin1StringView name)
+{
+    return forms::Forms::instance().form(QString(name));
+}
+
 } // namespace
+
+std::span<const Page> pages()
+{
+    return table;
+}
+
+QStringList pageNames()
+{
+    QStringList names;
+    for (const Page& page : table)
+        names.append(QString(page.name));
+    return names;
+}
 
 void registerPages()
 {
-    registerPage<TestFrm>();
-    registerPage<TestFrm1>();
-    registerPage<TestFrm2>();
-    registerPage<TestFrm3>();
-    registerPage<TestFrm4>();
-    registerPage<TestFrm5>();
-    registerPage<TestFrm6>();
-    registerPage<TestFrm7>();
+    for (const Page& page : table)
+        forms::Forms::instance().registerForm(QString(page.name), page.create);
+}
+
+void stepForward(forms::Form& page)
+{
+    forms::Form& next = form(entry(page).next);
+    next.move(page.left(), page.top(), page.width(), page.height());
+    next.setIcon(page.icon());
+    page.hide();
+    next.show();
+}
+
+void finish(forms::Form& page)
+{
+    page.hide();
+    form(entry(page).next).show();
+}
+
+void handBack(forms::Form& page)
+{
+    forms::Form& previous = form(entry(page).previous);
+    previous.move(page.left(), page.top(), page.width(), page.height());
+    previous.show();
 }
 
 } // namespace wizard

@@ -18,14 +18,6 @@ namespace {
 // Every handler call of the test forms, in order, as "Form:Handler".
 QStringList journal;
 
-class Frame final : public forms::Frame
-{
-public:
-    double scaleWidth() const override { return 9000; }
-    double scaleHeight() const override { return 6000; }
-    void applyCommandRule(forms::CommandRule) override {}
-};
-
 class Page : public forms::Form
 {
 public:
@@ -112,7 +104,6 @@ private Q_SLOTS:
 
 private:
     QMdiArea* m_area = nullptr;
-    Frame m_frame;
 };
 
 void TestForms::initTestCase()
@@ -124,7 +115,7 @@ void TestForms::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(m_area));
     QApplication::setActiveWindow(m_area);
     QVERIFY(QTest::qWaitForWindowActive(m_area));
-    forms::Forms::instance().attach(m_area, &m_frame);
+    forms::Forms::instance().attach(m_area);
 }
 
 void TestForms::init()
@@ -342,7 +333,7 @@ void TestForms::endDiscardsWithoutHandlers()
     QVERIFY(forms::Forms::instance().hasEnded());
     QVERIFY(journal.isEmpty());
     QVERIFY(!forms::Forms::instance().isLoaded(u"PageA"_s));
-    forms::Forms::instance().attach(m_area, &m_frame);
+    forms::Forms::instance().attach(m_area);
 }
 
 void TestForms::titleBarDragDoesNotMove()

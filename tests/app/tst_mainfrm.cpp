@@ -5,9 +5,9 @@
 #include <app/startup.h>
 #include <core/mainmdl.h>
 #include <forms/controls.h>
-#include <forms/formnames.h>
 #include <forms/forms.h>
 #include <forms/modal.h>
+#include <wizard/wizard.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -116,7 +116,7 @@ void TestMainFrm::russianDialogsAndDesignFonts()
 
 void TestMainFrm::sheetLoadsCentredInTheMaximisedWindow()
 {
-    forms::Form& sheet = form(formnames::PrintFrm);
+    forms::Form& sheet = form(u"PrintFrm"_s);
     QVERIFY(m_main->isMaximized());
     QCOMPARE(sheet.left(), double((float(m_main->scaleWidth()) - float(sheet.width())) / 2));
     QVERIFY(sheet.left() > 0);
@@ -190,15 +190,15 @@ void TestMainFrm::toolbarAndMenuAsDesigned()
 
 void TestMainFrm::startsWithCentredRespondentPageAndAllFormsLoaded()
 {
-    forms::Form& page = form(formnames::TestFrm);
+    forms::Form& page = form(u"TestFrm"_s);
     QVERIFY(page.isShown());
     QCOMPARE(forms::Forms::instance().activeForm(), &page);
     QCOMPARE(page.left(), double((float(m_main->scaleWidth()) - float(page.width())) / 2));
     QCOMPARE(page.top(), double((float(m_main->scaleHeight()) - float(page.height())) / 2));
     QVERIFY(enabledCommands(false, false));
-    for (const QString& name : formnames::pages() + QStringList{formnames::PrintFrm}) {
+    for (const QString& name : wizard::pageNames() + QStringList{u"PrintFrm"_s}) {
         QVERIFY2(forms::Forms::instance().isLoaded(name), qPrintable(name));
-        QCOMPARE(form(name).isShown(), name == formnames::TestFrm);
+        QCOMPARE(form(name).isShown(), name == u"TestFrm"_s);
     }
 }
 
@@ -233,10 +233,10 @@ void TestMainFrm::resizeCentresShownPageAndMovesSheetSideways()
 {
     m_main->showNormal();
     m_main->resize(900, 700);
-    forms::Form& page = form(formnames::TestFrm);
+    forms::Form& page = form(u"TestFrm"_s);
     QTRY_COMPARE(page.left(), (m_main->scaleWidth() - page.width()) / 2);
     QCOMPARE(page.top(), (m_main->scaleHeight() - page.height()) / 2);
-    forms::Form& sheet = form(formnames::PrintFrm);
+    forms::Form& sheet = form(u"PrintFrm"_s);
     const double hiddenSheetLeft = sheet.left();
 
     m_main->resize(1000, 760);
@@ -260,16 +260,16 @@ void TestMainFrm::scrolledClientAreaShowsNextPageInPlace()
     QScrollBar* bar = m_main->clientArea()->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 0);
     bar->setValue(bar->maximum());
-    QWidget* respondent = form(formnames::TestFrm).parentWidget();
+    QWidget* respondent = form(u"TestFrm"_s).parentWidget();
     const QPoint shownAt = respondent->pos();
     QVERIFY(surveydriver::fillToLastPage());
     QCOMPARE(form(u"TestFrm7"_s).parentWidget()->pos(), shownAt);
-    QCOMPARE(form(u"TestFrm7"_s).top(), form(formnames::TestFrm).top());
+    QCOMPARE(form(u"TestFrm7"_s).top(), form(u"TestFrm"_s).top());
 }
 
 void TestMainFrm::toolbarSeparatorsAndOtherIndicesDoNothing()
 {
-    forms::Form& page = form(formnames::TestFrm);
+    forms::Form& page = form(u"TestFrm"_s);
     for (int index : {0, 2, 5, 7}) {
         m_main->Toolbar1_ButtonClick(index);
         QVERIFY(page.isShown());
@@ -301,36 +301,35 @@ void TestMainFrm::availabilityThroughASurvey()
     m_main->AboutProgram->trigger();
     QVERIFY(!printWhileOpen);
     QVERIFY(enabledCommands(true, true));
-    QVERIFY(form(formnames::PrintFrm).isShown());
+    QVERIFY(form(u"PrintFrm"_s).isShown());
 
     // New survey by its shortcut: a fresh respondent page, both commands gone again.
     QTest::keyClick(m_main.get(), Qt::Key_F3);
-    QVERIFY(!forms::Forms::instance().isLoaded(formnames::PrintFrm) ||
-            !form(formnames::PrintFrm).isShown());
-    QVERIFY(form(formnames::TestFrm).isShown());
+    QVERIFY(!forms::Forms::instance().isLoaded(u"PrintFrm"_s) || !form(u"PrintFrm"_s).isShown());
+    QVERIFY(form(u"TestFrm"_s).isShown());
     QVERIFY(enabledCommands(false, false));
 }
 
 void TestMainFrm::closingRespondentPageMakesNewSurveyAvailable()
 {
-    form(formnames::TestFrm).parentWidget()->close();
-    QVERIFY(!forms::Forms::instance().isLoaded(formnames::TestFrm));
+    form(u"TestFrm"_s).parentWidget()->close();
+    QVERIFY(!forms::Forms::instance().isLoaded(u"TestFrm"_s));
     QVERIFY(enabledCommands(true, false));
     m_main->toolbar()->widgetForAction(m_main->toolbarButton(1));
     QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->toolbarButton(1)), Qt::LeftButton);
-    QVERIFY(form(formnames::TestFrm).isShown());
+    QVERIFY(form(u"TestFrm"_s).isShown());
     QVERIFY(enabledCommands(false, false));
 }
 
 void TestMainFrm::disabledRoutesRaiseNothing()
 {
-    forms::Form& page = form(formnames::TestFrm);
+    forms::Form& page = form(u"TestFrm"_s);
     QTest::keyClick(m_main.get(), Qt::Key_F3);
     QTest::keyClick(m_main.get(), Qt::Key_P, Qt::ControlModifier);
     QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->toolbarButton(1)), Qt::LeftButton);
     QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->toolbarButton(4)), Qt::LeftButton);
     QVERIFY(page.isShown());
-    QCOMPARE(&form(formnames::TestFrm), &page);
+    QCOMPARE(&form(u"TestFrm"_s), &page);
     // No modal window opened: requireAnswers would have stopped the test.
 }
 

@@ -7,13 +7,13 @@
 #include <app/mainfrm.h>
 #include <app/startup.h>
 #include <core/mainmdl.h>
-#include <forms/formnames.h>
 #include <forms/forms.h>
 #include <forms/modal.h>
 #include <print/printfrmsheet.h>
 #include <print/printing.h>
 #include <sheet/printfrm.h>
 #include <sheet/sheetlabel.h>
+#include <wizard/wizard.h>
 
 #include <QApplication>
 #include <QDialogButtonBox>

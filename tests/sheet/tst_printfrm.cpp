@@ -3,7 +3,6 @@
 #include <app/mainfrm.h>
 #include <app/startup.h>
 #include <core/mainmdl.h>
-#include <forms/formnames.h>
 #include <forms/forms.h>
 #include <forms/modal.h>
 #include <sheet/printfrm.h>
@@ -12,6 +11,7 @@
 #include <wizard/testfrm.h>
 #include <wizard/testfrm2.h>
 #include <wizard/testfrm3.h>
+#include <wizard/wizard.h>
 
 #include <wizard/textbox.h>
 
@@ -211,7 +211,7 @@ void TestPrintFrm::newSurveyStartsFromTheTemplate()
     QVERIFY(!sheet().Label1[7]->isVisible());
 
     m_main->NewTest->trigger();
-    QVERIFY(!forms::Forms::instance().isLoaded(formnames::PrintFrm) || !sheet().isShown());
+    QVERIFY(!forms::Forms::instance().isLoaded(u"PrintFrm"_s) || !sheet().isShown());
     TestFrm& respondent = forms::Forms::get<TestFrm>();
     QVERIFY(respondent.isShown());
     QVERIFY(respondent.Text1->text().isEmpty());

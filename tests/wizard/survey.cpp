@@ -4,7 +4,6 @@
 
 #include <app/startup.h>
 #include <core/mainmdl.h>
-#include <forms/formnames.h>
 #include <forms/forms.h>
 #include <forms/modal.h>
 #include <wizard/testfrm.h>
@@ -16,6 +15,7 @@
 #include <wizard/testfrm6.h>
 #include <wizard/testfrm7.h>
 #include <wizard/textbox.h>
+#include <wizard/wizard.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,8 +59,8 @@ bool Survey::commandsEnabled(bool newSurvey, bool print) const
 QStringList Survey::shownForms() const
 {
     forms::Forms& runtime = forms::Forms::instance();
-    QStringList names = formnames::pages();
-    names.append(formnames::PrintFrm);
+    QStringList names = wizard::pageNames();
+    names.append(u"PrintFrm"_s);
     QStringList shown;
     for (const QString& name : std::as_const(names)) {
         if (runtime.isLoaded(name) && runtime.form(name).isShown())
@@ -121,7 +121,7 @@ void Survey::goForward(const QString& page)
 
 void Survey::walkTo(const QString& page)
 {
-    for (const QString& name : formnames::pages()) {
+    for (const QString& name : wizard::pageNames()) {
         if (name == page)
             break;
         answer(name);

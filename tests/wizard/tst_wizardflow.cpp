@@ -1,7 +1,7 @@
 #include "survey.h"
 
 #include <forms/controls.h>
-#include <forms/formnames.h>
+#include <forms/forms.h>
 #include <wizard/monthview.h>
 #include <wizard/testfrm.h>
 #include <wizard/testfrm2.h>
@@ -10,6 +10,7 @@
 #include <wizard/testfrm6.h>
 #include <wizard/testfrm7.h>
 #include <wizard/textbox.h>
+#include <wizard/wizard.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -85,7 +86,7 @@ void WizardFlowTest::placeSizeAndIconGoForward()
     Place place = placeOf(respondent);
     QVERIFY(!iconImage(respondent).isNull());
 
-    const QStringList pages = formnames::pages();
+    const QStringList pages = wizard::pageNames();
     for (qsizetype index = 0; index + 1 < pages.size(); ++index) {
         if (pages[index] == u"TestFrm3"_s) {
             // The main window re-centres the shown page; the next steps hand on the new place.
@@ -113,9 +114,9 @@ void WizardFlowTest::finishShowsTheSheet()
     Survey::walkTo(u"TestFrm7"_s);
     Survey::answer(u"TestFrm7"_s);
     Survey::goForward(u"TestFrm7"_s);
-    QCOMPARE(survey.shownForms(), QStringList{formnames::PrintFrm});
+    QCOMPARE(survey.shownForms(), QStringList{u"PrintFrm"_s});
     QVERIFY(survey.commandsEnabled(true, true));
-    for (const QString& page : formnames::pages())
+    for (const QString& page : wizard::pageNames())
         QVERIFY2(Forms::instance().isLoaded(page), qPrintable(page));
 }
 
@@ -145,7 +146,7 @@ void WizardFlowTest::backShowsThePreviousPageWithItsEntries()
     forms::Form& closing = Forms::instance().form(page);
     closing.move(closing.left() + 300, closing.top() - 90);
     const Place place = placeOf(closing);
-    const QString previous = formnames::pages().at(formnames::pages().indexOf(page) - 1);
+    const QString previous = wizard::pageNames().at(wizard::pageNames().indexOf(page) - 1);
 
     switch (route) {
     case Route::BackButton:
@@ -203,14 +204,14 @@ void WizardFlowTest::secondSurveyShowsTheLastAnswers()
 
     survey.main().NewTest->trigger();
     TestFrm& respondent = Forms::get<TestFrm>();
-    QCOMPARE(survey.shownForms(), QStringList{formnames::TestFrm});
+    QCOMPARE(survey.shownForms(), QStringList{u"TestFrm"_s});
     QCOMPARE(respondent.Text1->text(), QString());
     QVERIFY(respondent.Option2->isChecked());
     QCOMPARE(respondent.MonthView1->selectedDate(), QDate(1980, 4, 11));
 
     Survey::answer(u"TestFrm"_s);
     Survey::goForward(u"TestFrm"_s);
-    for (const QString& page : formnames::pages().mid(1)) {
+    for (const QString& page : wizard::pageNames().mid(1)) {
         QCOMPARE(survey.shownForms(), QStringList{page});
         auto& question = static_cast<wizard::QuestionPage&>(Forms::instance().form(page));
         QVERIFY2(question.Command1->isEnabled(), qPrintable(page));
@@ -231,11 +232,11 @@ void WizardFlowTest::respondentPage()
 
     // The cancel button is disabled: Escape does nothing.
     pressKey(Qt::Key_Escape);
-    QCOMPARE(survey.shownForms(), QStringList{formnames::TestFrm});
+    QCOMPARE(survey.shownForms(), QStringList{u"TestFrm"_s});
 
     // The close box ends the survey: no page is left and a new one can be started.
     respondent.parentWidget()->close();
-    QVERIFY(!Forms::instance().isLoaded(formnames::TestFrm));
+    QVERIFY(!Forms::instance().isLoaded(u"TestFrm"_s));
     QCOMPARE(survey.shownForms(), QStringList());
     QVERIFY(survey.commandsEnabled(true, false));
 }
@@ -252,7 +253,7 @@ void WizardFlowTest::enterKey_data()
     QTest::newRow("Enter in the answered box of page 2 goes forward")
         << u"TestFrm2"_s << true << u"TestFrm3"_s;
     QTest::newRow("Enter on the answered last page presses Готово")
-        << u"TestFrm7"_s << true << formnames::PrintFrm;
+        << u"TestFrm7"_s << true << u"PrintFrm"_s;
 }
 
 void WizardFlowTest::enterKey()

@@ -1,6 +1,6 @@
 #include "survey.h"
 
-#include <forms/formnames.h>
+#include <forms/forms.h>
 #include <wizard/monthview.h>
 #include <wizard/testfrm.h>
 #include <wizard/testfrm1.h>
@@ -11,6 +11,7 @@
 #include <wizard/testfrm6.h>
 #include <wizard/testfrm7.h>
 #include <wizard/textbox.h>
+#include <wizard/wizard.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -441,7 +442,7 @@ void WizardPagesTest::accessibleNames()
                                u"Вопрос 3 из 7"_s,       u"Вопрос 4 из 7"_s,   u"Вопрос 5 из 7"_s,
                                u"Вопрос 6 из 7"_s,       u"Последний вопрос"_s};
     for (qsizetype index = 0; index < captions.size(); ++index) {
-        forms::Form& page = Forms::instance().form(formnames::pages()[index]);
+        forms::Form& page = Forms::instance().form(wizard::pageNames()[index]);
         QCOMPARE(page.parentWidget()->windowTitle(), captions[index]);
     }
 
