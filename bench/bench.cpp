@@ -76,8 +76,8 @@ int main(int argc, char* argv[])
     forms::Forms& runtime = forms::Forms::instance();
     auto& sheet = static_cast<PrintFrm&>(runtime.form(u"PrintFrm"_s));
     measure("sheet activation (compose, layout)", 2000, [&] {
-        runtime.form(u"TestFrm"_s).show();
-        sheet.show();
+        runtime.form(u"TestFrm"_s).showForm();
+        sheet.showForm();
     });
 
     QTemporaryDir folder;

@@ -221,7 +221,7 @@ double MainFrm::scaleHeight() const
 void MainFrm::Form_Load()
 {
     forms::Form& page = forms::Forms::instance().form(QString::fromLatin1(TestFrm::FormName));
-    page.show();
+    page.showForm();
     CenterChild(page);
 }
 
@@ -230,9 +230,9 @@ void MainFrm::CenterChild(forms::Form& child)
     // Single precision, and an odd difference keeps its half twip.
     const float width = float(scaleWidth());
     const float height = float(scaleHeight());
-    const float left = (width - float(child.width())) / 2.0f;
-    const float top = (height - float(child.height())) / 2.0f;
-    child.move(left, top);
+    const float left = (width - float(child.twipsWidth())) / 2.0f;
+    const float top = (height - float(child.twipsHeight())) / 2.0f;
+    child.moveTwips(left, top);
 }
 
 void MainFrm::Form_Resize()
@@ -249,7 +249,7 @@ void MainFrm::Form_Resize()
     }
     forms::Form& sheet = runtime.form(QString::fromLatin1(PrintFrm::FormName));
     if (sheet.isShown())
-        sheet.setLeft((float(scaleWidth()) - float(sheet.width())) / 2.0f);
+        sheet.setTwipsLeft((float(scaleWidth()) - float(sheet.twipsWidth())) / 2.0f);
 }
 
 bool MainFrm::eventFilter(QObject* watched, QEvent* event)
@@ -311,7 +311,7 @@ void MainFrm::NewTest_Click()
     runtime.unload(QString::fromLatin1(PrintFrm::FormName));
     forms::Form& page = runtime.form(QString::fromLatin1(TestFrm::FormName));
     CenterChild(page);
-    page.show();
+    page.showForm();
 }
 
 void MainFrm::PrintSetup_Click()

@@ -28,22 +28,22 @@ void Form::setClientSize(double widthTwips, double heightTwips)
     setFixedSize(toPixels(widthTwips), toPixels(heightTwips));
 }
 
-void Form::setLeft(double left)
+void Form::setTwipsLeft(double left)
 {
-    move(left, m_top);
+    moveTwips(left, m_top);
 }
 
-void Form::setTop(double top)
+void Form::setTwipsTop(double top)
 {
-    move(m_left, top);
+    moveTwips(m_left, top);
 }
 
-void Form::move(double left, double top)
+void Form::moveTwips(double left, double top)
 {
-    move(left, top, m_width, m_height);
+    moveTwips(left, top, m_width, m_height);
 }
 
-void Form::move(double left, double top, double width, double height)
+void Form::moveTwips(double left, double top, double width, double height)
 {
     m_left = left;
     m_top = top;
@@ -52,9 +52,9 @@ void Form::move(double left, double top, double width, double height)
     applyGeometry();
 }
 
-void Form::resizeTo(double width, double height)
+void Form::resizeTwips(double width, double height)
 {
-    move(m_left, m_top, width, height);
+    moveTwips(m_left, m_top, width, height);
 }
 
 void Form::applyGeometry()
@@ -75,12 +75,12 @@ void Form::applyGeometry()
     m_window->move(outer.topLeft() - scrolled);
 }
 
-void Form::show()
+void Form::showForm()
 {
     Forms::instance().showForm(this);
 }
 
-void Form::hide()
+void Form::hideForm()
 {
     Forms::instance().hideForm(this);
 }

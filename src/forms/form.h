@@ -33,22 +33,23 @@ public:
 
     QString formName() const { return m_formName; }
 
-    double left() const { return m_left; }
-    double top() const { return m_top; }
-    double width() const { return m_width; }
-    double height() const { return m_height; }
-    void setLeft(double left);
-    void setTop(double top);
+    double twipsLeft() const { return m_left; }
+    double twipsTop() const { return m_top; }
+    double twipsWidth() const { return m_width; }
+    double twipsHeight() const { return m_height; }
+    void setTwipsLeft(double left);
+    void setTwipsTop(double top);
     // Keeps the size.
-    void move(double left, double top);
-    void move(double left, double top, double width, double height);
-    void resizeTo(double width, double height);
+    void moveTwips(double left, double top);
+    void moveTwips(double left, double top, double width, double height);
+    void resizeTwips(double width, double height);
 
     // Show makes the form visible and the active child; Hide keeps it loaded with its values.
-    // Visible is the form's own flag, whether or not the main window is on screen yet.
-    void show();
-    void hide();
+    // Shown is the form's own flag, whether or not the main window is on screen yet.
+    void showForm();
+    void hideForm();
     bool isShown() const;
+
     void unload();
 
     QString caption() const { return windowTitle(); }

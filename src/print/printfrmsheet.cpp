@@ -49,12 +49,12 @@ float PrintFrmSheet::labelFontSize(int index) const
 
 float PrintFrmSheet::labelLeft(int index) const
 {
-    return m_sheet.Label1[std::size_t(index)]->Left();
+    return m_sheet.Label1[std::size_t(index)]->leftMm();
 }
 
 float PrintFrmSheet::labelTop(int index) const
 {
-    return m_sheet.Label1[std::size_t(index)]->Top();
+    return m_sheet.Label1[std::size_t(index)]->topMm();
 }
 
 int PrintFrmSheet::lineCount() const

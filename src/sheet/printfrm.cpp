@@ -105,7 +105,7 @@ PrintFrm::PrintFrm()
             new SheetLabel(this, QString::fromLatin1(design.font), design.size, design.bold);
         label->setObjectName(u"Label1_%1"_s.arg(index));
         label->setCaption(design.caption);
-        label->moveTo(design.left, design.top);
+        label->moveToMm(design.left, design.top);
         Label1[index] = label;
     }
     Line1[0] = QLineF(6.35, 14.82, 133.35, 14.82);
@@ -126,12 +126,12 @@ void PrintFrm::paintEvent(QPaintEvent* event)
 void PrintFrm::Form_Load()
 {
     const float clientWidth = float(forms::Forms::instance().scaleWidth());
-    move((clientWidth - float(width())) / 2.0f, 300);
+    moveTwips((clientWidth - float(twipsWidth())) / 2.0f, 300);
 }
 
 void PrintFrm::Form_Activate()
 {
-    resizeTo(7942, 11215);
+    resizeTwips(7942, 11215);
     compose();
 }
 
@@ -151,7 +151,7 @@ void PrintFrm::compose()
 
     TestFrm& respondent = Forms::get<TestFrm>();
     Label1[2]->setCaption(text::participle(respondent.Option1->isChecked()));
-    Label1[3]->moveTo(Label1[2]->Left() + Label1[2]->Width(), Label1[3]->Top());
+    Label1[3]->moveToMm(Label1[2]->leftMm() + Label1[2]->widthMm(), Label1[3]->topMm());
     const int age = text::ageInYears(today, respondent.MonthView1->Year(),
                                      respondent.MonthView1->Month(), respondent.MonthView1->Day());
     Label1[3]->setCaption(text::respondentLine(respondent.Text1->text(), respondent.Text2->text(),
@@ -199,8 +199,8 @@ void PrintFrm::compose()
 
     SheetLabel* closing = Label1[18];
     SheetLabel* described = Label1[17];
-    if (text::closingWordFits(described->Width(), closing->Width())) {
-        closing->moveTo(float(text::closingWordLeft(described->Left(), described->Width())),
-                        described->Top());
+    if (text::closingWordFits(described->widthMm(), closing->widthMm())) {
+        closing->moveToMm(float(text::closingWordLeft(described->leftMm(), described->widthMm())),
+                          described->topMm());
     }
 }

@@ -26,17 +26,17 @@ SheetLabel::SheetLabel(QWidget* parent, const QString& fontName, float fontSize,
     setAutoSize(true);
 }
 
-float SheetLabel::Width() const
+float SheetLabel::widthMm() const
 {
     return float(pixelsToMillimetres(QWidget::width()));
 }
 
-float SheetLabel::Height() const
+float SheetLabel::heightMm() const
 {
     return float(pixelsToMillimetres(QWidget::height()));
 }
 
-void SheetLabel::moveTo(float left, float top)
+void SheetLabel::moveToMm(float left, float top)
 {
     m_left = left;
     m_top = top;

@@ -16,11 +16,11 @@ public:
     bool fontBold() const { return m_bold; }
 
     // Millimetres on the sheet, single precision as the layout computes them.
-    float Left() const { return m_left; }
-    float Top() const { return m_top; }
-    float Width() const;
-    float Height() const;
-    void moveTo(float left, float top);
+    float leftMm() const { return m_left; }
+    float topMm() const { return m_top; }
+    float widthMm() const;
+    float heightMm() const;
+    void moveToMm(float left, float top);
 
 private:
     QString m_fontName;

@@ -72,23 +72,23 @@ void registerPages()
 void stepForward(forms::Form& page)
 {
     forms::Form& next = form(entry(page).next);
-    next.move(page.left(), page.top(), page.width(), page.height());
+    next.moveTwips(page.twipsLeft(), page.twipsTop(), page.twipsWidth(), page.twipsHeight());
     next.setIcon(page.icon());
-    page.hide();
-    next.show();
+    page.hideForm();
+    next.showForm();
 }
 
 void finish(forms::Form& page)
 {
-    page.hide();
-    form(entry(page).next).show();
+    page.hideForm();
+    form(entry(page).next).showForm();
 }
 
 void handBack(forms::Form& page)
 {
     forms::Form& previous = form(entry(page).previous);
-    previous.move(page.left(), page.top(), page.width(), page.height());
-    previous.show();
+    previous.moveTwips(page.twipsLeft(), page.twipsTop(), page.twipsWidth(), page.twipsHeight());
+    previous.showForm();
 }
 
 } // namespace wizard

@@ -143,13 +143,13 @@ void TestForms::showActivatesAndHideKeepsValues()
 {
     PageA& a = forms::Forms::get<PageA>();
     a.edit->setText(u"Петров"_s);
-    a.show();
+    a.showForm();
     QVERIFY(a.isShown());
     QCOMPARE(forms::Forms::instance().activeForm(), &a);
 
     PageB& b = forms::Forms::get<PageB>();
-    a.hide();
-    b.show();
+    a.hideForm();
+    b.showForm();
     QCOMPARE(journal, (QStringList{u"PageA:Load"_s, u"PageA:Activate"_s, u"PageB:Load"_s,
                                    u"PageA:Deactivate"_s, u"PageB:Activate"_s}));
     QVERIFY(!a.isShown());
@@ -160,7 +160,7 @@ void TestForms::unloadRunsHandlerWhileReadableThenDiscards()
 {
     PageA& a = forms::Forms::get<PageA>();
     a.edit->setText(u"Иванов"_s);
-    a.show();
+    a.showForm();
     QString readDuringUnload;
     a.onUnload = [&a, &readDuringUnload] {
         readDuringUnload = a.edit->text();
@@ -180,9 +180,9 @@ void TestForms::unloadRunsHandlerWhileReadableThenDiscards()
 void TestForms::unloadHandlerCanShowAnotherForm()
 {
     PageB& b = forms::Forms::get<PageB>();
-    b.show();
+    b.showForm();
     b.onUnload = [] {
-        forms::Forms::get<PageA>().show();
+        forms::Forms::get<PageA>().showForm();
     };
     b.back->click();
     b.unload();
@@ -195,7 +195,7 @@ void TestForms::unloadHandlerCanShowAnotherForm()
 void TestForms::closeBoxUnloads()
 {
     PageA& a = forms::Forms::get<PageA>();
-    a.show();
+    a.showForm();
     a.parentWidget()->close();
     QVERIFY(journal.contains(u"PageA:Unload"_s));
     QVERIFY(!forms::Forms::instance().isLoaded(u"PageA"_s));
@@ -204,7 +204,7 @@ void TestForms::closeBoxUnloads()
 void TestForms::modalWindowDeactivatesAndReactivates()
 {
     PageA& a = forms::Forms::get<PageA>();
-    a.show();
+    a.showForm();
     journal.clear();
     QDialog dialog;
     bool answered = false;
@@ -223,9 +223,9 @@ void TestForms::modalWindowDeactivatesAndReactivates()
 void TestForms::movePreservesHalfTwips()
 {
     PageA& a = forms::Forms::get<PageA>();
-    a.move(1234.5, -300.5);
-    QCOMPARE(a.left(), 1234.5);
-    QCOMPARE(a.top(), -300.5);
+    a.moveTwips(1234.5, -300.5);
+    QCOMPARE(a.twipsLeft(), 1234.5);
+    QCOMPARE(a.twipsTop(), -300.5);
     const double tpp = forms::Forms::twipsPerPixel();
     QCOMPARE(a.parentWidget()->pos(), QPoint(qRound(1234.5 / tpp), qRound(-300.5 / tpp)));
 }
@@ -235,12 +235,12 @@ void TestForms::outerSizeIncludesTheFrame()
     PageA& a = forms::Forms::get<PageA>();
     const QMargins frame = a.parentWidget()->contentsMargins();
     QVERIFY(frame.top() > frame.bottom()); // the title bar
-    QCOMPARE(a.width(), 3000 + forms::toTwips(frame.left() + frame.right()));
-    QCOMPARE(a.height(), 2000 + forms::toTwips(frame.top() + frame.bottom()));
+    QCOMPARE(a.twipsWidth(), 3000 + forms::toTwips(frame.left() + frame.right()));
+    QCOMPARE(a.twipsHeight(), 2000 + forms::toTwips(frame.top() + frame.bottom()));
 
     // A larger outer size leaves the controls where they are and grows the client area.
     const QPoint nextAt = a.next->pos();
-    a.move(0, 0, a.width() + 450, a.height() + 450);
+    a.moveTwips(0, 0, a.twipsWidth() + 450, a.twipsHeight() + 450);
     QCOMPARE(a.next->pos(), nextAt);
     QCOMPARE(a.QWidget::size(), a.parentWidget()->size() - QSize(frame.left() + frame.right(),
                                                                  frame.top() + frame.bottom()));
@@ -267,7 +267,7 @@ void TestForms::enterAndEscapePressDefaultAndCancel()
     QFETCH(QString, focus);
     QFETCH(QString, pressed);
     PageA& a = forms::Forms::get<PageA>();
-    a.show();
+    a.showForm();
     journal.clear();
     QWidget* target = focus == u"edit"_s ? static_cast<QWidget*>(a.edit) : a.back;
     QTest::keyClick(target, Qt::Key(key));
@@ -277,7 +277,7 @@ void TestForms::enterAndEscapePressDefaultAndCancel()
 void TestForms::disabledButtonsRaiseNothing()
 {
     PageA& a = forms::Forms::get<PageA>();
-    a.show();
+    a.showForm();
     a.next->setEnabled(false);
     a.back->setEnabled(false);
     journal.clear();
@@ -291,16 +291,16 @@ void TestForms::firstShowFocusesFirstControl()
 {
     PageA& a = forms::Forms::get<PageA>();
     a.edit->setEnabled(false);
-    a.show();
+    a.showForm();
     QCOMPARE(a.focusWidget(), a.back);
 }
 
 void TestForms::hiddenFormTakesNoKeystrokes()
 {
     PageA& a = forms::Forms::get<PageA>();
-    a.show();
+    a.showForm();
     a.edit->setFocus();
-    a.hide();
+    a.hideForm();
     QVERIFY(!a.edit->hasFocus());
     QCOMPARE(forms::Forms::instance().activeForm(), nullptr);
 }
@@ -308,13 +308,13 @@ void TestForms::hiddenFormTakesNoKeystrokes()
 void TestForms::returningFormGetsItsFocusBack()
 {
     PageA& a = forms::Forms::get<PageA>();
-    a.show();
+    a.showForm();
     a.next->setFocus();
     QCOMPARE(QApplication::focusWidget(), a.next);
-    a.hide();
-    forms::Forms::get<PageB>().show();
-    forms::Forms::get<PageB>().hide();
-    a.show();
+    a.hideForm();
+    forms::Forms::get<PageB>().showForm();
+    forms::Forms::get<PageB>().hideForm();
+    a.showForm();
     QCOMPARE(a.focusWidget(), a.next);
 
     // Back from a modal window, the form keeps the focus it has now, not the one it had then.
@@ -327,7 +327,7 @@ void TestForms::returningFormGetsItsFocusBack()
 
 void TestForms::endDiscardsWithoutHandlers()
 {
-    forms::Forms::get<PageA>().show();
+    forms::Forms::get<PageA>().showForm();
     journal.clear();
     forms::Forms::instance().end();
     QVERIFY(forms::Forms::instance().hasEnded());
@@ -339,8 +339,8 @@ void TestForms::endDiscardsWithoutHandlers()
 void TestForms::titleBarDragDoesNotMove()
 {
     PageA& a = forms::Forms::get<PageA>();
-    a.move(300, 300);
-    a.show();
+    a.moveTwips(300, 300);
+    a.showForm();
     QWidget* window = a.parentWidget();
     const QPoint before = window->pos();
     const QPoint title(window->width() / 2, window->contentsMargins().top() / 2);
@@ -353,7 +353,7 @@ void TestForms::titleBarDragDoesNotMove()
     }
     QTest::mouseRelease(window, Qt::LeftButton, {}, title + QPoint(100, 75));
     QCOMPARE(window->pos(), before);
-    QCOMPARE(a.left(), 300.0);
+    QCOMPARE(a.twipsLeft(), 300.0);
     QVERIFY(a.isShown());
 }
 

@@ -118,8 +118,9 @@ void TestMainFrm::sheetLoadsCentredInTheMaximisedWindow()
 {
     forms::Form& sheet = form(u"PrintFrm"_s);
     QVERIFY(m_main->isMaximized());
-    QCOMPARE(sheet.left(), double((float(m_main->scaleWidth()) - float(sheet.width())) / 2));
-    QVERIFY(sheet.left() > 0);
+    QCOMPARE(sheet.twipsLeft(),
+             double((float(m_main->scaleWidth()) - float(sheet.twipsWidth())) / 2));
+    QVERIFY(sheet.twipsLeft() > 0);
 }
 
 void TestMainFrm::restoredWindowHasItsClientSize()
@@ -193,8 +194,10 @@ void TestMainFrm::startsWithCentredRespondentPageAndAllFormsLoaded()
     forms::Form& page = form(u"TestFrm"_s);
     QVERIFY(page.isShown());
     QCOMPARE(forms::Forms::instance().activeForm(), &page);
-    QCOMPARE(page.left(), double((float(m_main->scaleWidth()) - float(page.width())) / 2));
-    QCOMPARE(page.top(), double((float(m_main->scaleHeight()) - float(page.height())) / 2));
+    QCOMPARE(page.twipsLeft(),
+             double((float(m_main->scaleWidth()) - float(page.twipsWidth())) / 2));
+    QCOMPARE(page.twipsTop(),
+             double((float(m_main->scaleHeight()) - float(page.twipsHeight())) / 2));
     QVERIFY(enabledCommands(false, false));
     for (const QString& name : wizard::pageNames() + QStringList{u"PrintFrm"_s}) {
         QVERIFY2(forms::Forms::instance().isLoaded(name), qPrintable(name));
@@ -216,17 +219,17 @@ void TestMainFrm::centerChild()
     QFETCH(double, childWidth);
     QFETCH(double, childHeight);
     forms::Form& page = form(u"TestFrm3"_s);
-    page.resizeTo(childWidth, childHeight);
+    page.resizeTwips(childWidth, childHeight);
     m_main->CenterChild(page);
     const double left = (m_main->scaleWidth() - childWidth) / 2;
     const double top = (m_main->scaleHeight() - childHeight) / 2;
-    QCOMPARE(page.left(), left);
-    QCOMPARE(page.top(), top);
-    QCOMPARE(page.width(), childWidth);
+    QCOMPARE(page.twipsLeft(), left);
+    QCOMPARE(page.twipsTop(), top);
+    QCOMPARE(page.twipsWidth(), childWidth);
     if (childWidth > m_main->scaleWidth())
-        QVERIFY(page.left() < 0);
+        QVERIFY(page.twipsLeft() < 0);
     if (int(m_main->scaleWidth() - childWidth) % 2 != 0)
-        QCOMPARE(page.left() - std::floor(page.left()), 0.5);
+        QCOMPARE(page.twipsLeft() - std::floor(page.twipsLeft()), 0.5);
 }
 
 void TestMainFrm::resizeCentresShownPageAndMovesSheetSideways()
@@ -234,22 +237,23 @@ void TestMainFrm::resizeCentresShownPageAndMovesSheetSideways()
     m_main->showNormal();
     m_main->resize(900, 700);
     forms::Form& page = form(u"TestFrm"_s);
-    QTRY_COMPARE(page.left(), (m_main->scaleWidth() - page.width()) / 2);
-    QCOMPARE(page.top(), (m_main->scaleHeight() - page.height()) / 2);
+    QTRY_COMPARE(page.twipsLeft(), (m_main->scaleWidth() - page.twipsWidth()) / 2);
+    QCOMPARE(page.twipsTop(), (m_main->scaleHeight() - page.twipsHeight()) / 2);
     forms::Form& sheet = form(u"PrintFrm"_s);
-    const double hiddenSheetLeft = sheet.left();
+    const double hiddenSheetLeft = sheet.twipsLeft();
 
     m_main->resize(1000, 760);
-    QTRY_COMPARE(page.left(), (m_main->scaleWidth() - page.width()) / 2);
-    QCOMPARE(sheet.left(), hiddenSheetLeft);
+    QTRY_COMPARE(page.twipsLeft(), (m_main->scaleWidth() - page.twipsWidth()) / 2);
+    QCOMPARE(sheet.twipsLeft(), hiddenSheetLeft);
 
     QVERIFY(surveydriver::completeSurvey());
     QVERIFY(sheet.isShown());
-    const double sheetTop = sheet.top();
+    const double sheetTop = sheet.twipsTop();
     m_main->resize(m_main->minimumSizeHint().width(), 500);
-    QTRY_COMPARE(sheet.left(), double((float(m_main->scaleWidth()) - float(sheet.width())) / 2));
-    QVERIFY(sheet.left() < 0);
-    QCOMPARE(sheet.top(), sheetTop);
+    QTRY_COMPARE(sheet.twipsLeft(),
+                 double((float(m_main->scaleWidth()) - float(sheet.twipsWidth())) / 2));
+    QVERIFY(sheet.twipsLeft() < 0);
+    QCOMPARE(sheet.twipsTop(), sheetTop);
 }
 
 void TestMainFrm::scrolledClientAreaShowsNextPageInPlace()
@@ -264,7 +268,7 @@ void TestMainFrm::scrolledClientAreaShowsNextPageInPlace()
     const QPoint shownAt = respondent->pos();
     QVERIFY(surveydriver::fillToLastPage());
     QCOMPARE(form(u"TestFrm7"_s).parentWidget()->pos(), shownAt);
-    QCOMPARE(form(u"TestFrm7"_s).top(), form(u"TestFrm"_s).top());
+    QCOMPARE(form(u"TestFrm7"_s).twipsTop(), form(u"TestFrm"_s).twipsTop());
 }
 
 void TestMainFrm::toolbarSeparatorsAndOtherIndicesDoNothing()

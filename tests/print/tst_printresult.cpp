@@ -110,11 +110,11 @@ void TestPrintResult::printsTheShownSheetAtOneAndAHalfTimes()
 void TestPrintResult::padsTheClosingWordOnScreenOnce()
 {
     QCOMPARE(closingWord().caption(), u"глазами."_s);
-    const float widthBefore = closingWord().Width();
+    const float widthBefore = closingWord().widthMm();
     QCOMPARE(pressPrint(u"first.pdf"_s).size(), 1);
     QCOMPARE(closingWord().caption(), u"   глазами."_s);
     // The label follows its caption, so the sheet shows the spaces too.
-    QVERIFY(closingWord().Width() > widthBefore);
+    QVERIFY(closingWord().widthMm() > widthBefore);
 
     const QList<pdftools::Page> second = pressPrint(u"second.pdf"_s);
     QCOMPARE(second.size(), 1);

@@ -87,8 +87,8 @@ void TestPrintFrm::templateAsStored()
     QCOMPARE(frm.Label1[14]->caption(),
              u"Кроме  того,  каждый  учитель  должен  иметь  свои права  и обязанности . . ."_s);
     QCOMPARE(frm.Label1[18]->caption(), u"глазами."_s);
-    QCOMPARE(frm.Label1[18]->Left(), 6.35f);
-    QCOMPARE(frm.Label1[18]->Top(), 91.02f);
+    QCOMPARE(frm.Label1[18]->leftMm(), 6.35f);
+    QCOMPARE(frm.Label1[18]->topMm(), 91.02f);
     QCOMPARE(frm.Label1[9]->fontName(), u"Times New Roman"_s);
     QCOMPARE(frm.Label1[9]->fontSize(), 9.75f);
     for (SheetLabel* label : frm.Label1)
@@ -101,9 +101,9 @@ void TestPrintFrm::loadPlacesSheetCentredAtTop300()
 {
     PrintFrm& frm = sheet();
     QVERIFY(!frm.isShown());
-    QCOMPARE(frm.top(), 300.0);
-    QCOMPARE(frm.width(), 7935.0);
-    QCOMPARE(frm.height(), 11220.0);
+    QCOMPARE(frm.twipsTop(), 300.0);
+    QCOMPARE(frm.twipsWidth(), 7935.0);
+    QCOMPARE(frm.twipsHeight(), 11220.0);
 }
 
 void TestPrintFrm::wholeSurveyComposesTheSheet()
@@ -113,15 +113,15 @@ void TestPrintFrm::wholeSurveyComposesTheSheet()
     QVERIFY(surveydriver::completeSurvey(answers));
     PrintFrm& frm = sheet();
     QVERIFY(frm.isShown());
-    QCOMPARE(frm.width(), 7942.0);
-    QCOMPARE(frm.height(), 11215.0);
+    QCOMPARE(frm.twipsWidth(), 7942.0);
+    QCOMPARE(frm.twipsHeight(), 11215.0);
 
     const QDate today = QDate::currentDate();
     QCOMPARE(frm.Label1[1]->caption(), u"%1 %2 %3 года"_s.arg(today.day())
                                            .arg(MonthNames[std::size_t(today.month())])
                                            .arg(today.year()));
     QCOMPARE(frm.Label1[2]->caption(), u"Опрошена "_s);
-    QCOMPARE(frm.Label1[3]->Left(), frm.Label1[2]->Left() + frm.Label1[2]->Width());
+    QCOMPARE(frm.Label1[3]->leftMm(), frm.Label1[2]->leftMm() + frm.Label1[2]->widthMm());
     const int age = sheet::text::ageInYears(today, 1980, 4, 11);
     QCOMPARE(frm.Label1[3]->caption(),
              u"Петрова Анна Сергеевна, %1%2"_s.arg(age).arg(sheet::text::yearWord(age)));
@@ -138,9 +138,10 @@ void TestPrintFrm::wholeSurveyComposesTheSheet()
              u"женщина 30 - 40 лет, среднего роста, с мягким голосом и голубыми"_s);
     // The closing word fits after the description, 1 mm on.
     SheetLabel* described = frm.Label1[17];
-    QVERIFY(described->Width() + frm.Label1[18]->Width() <= 127.0f);
-    QCOMPARE(frm.Label1[18]->Left(), float(double(described->Left()) + described->Width() + 1));
-    QCOMPARE(frm.Label1[18]->Top(), described->Top());
+    QVERIFY(described->widthMm() + frm.Label1[18]->widthMm() <= 127.0f);
+    QCOMPARE(frm.Label1[18]->leftMm(),
+             float(double(described->leftMm()) + described->widthMm() + 1));
+    QCOMPARE(frm.Label1[18]->topMm(), described->topMm());
     for (SheetLabel* label : frm.Label1)
         QVERIFY(label->isVisible());
 }
@@ -191,14 +192,14 @@ void TestPrintFrm::reactivationComposesTheSame()
     PrintFrm& frm = sheet();
     QStringList before;
     for (SheetLabel* label : frm.Label1)
-        before << label->caption() + u'@' + QString::number(label->Left());
+        before << label->caption() + u'@' + QString::number(label->leftMm());
     for (int round = 0; round < 2; ++round) {
         forms::Modal::setNextAnswer([](QDialog&) { return 0; });
         m_main->AboutProgram->trigger();
     }
     QStringList after;
     for (SheetLabel* label : frm.Label1)
-        after << label->caption() + u'@' + QString::number(label->Left());
+        after << label->caption() + u'@' + QString::number(label->leftMm());
     QCOMPARE(after, before);
 }
 
@@ -218,8 +219,8 @@ void TestPrintFrm::newSurveyStartsFromTheTemplate()
     QVERIFY(respondent.Option2->isChecked());
     // The sheet comes back from its template: everything visible, the closing word in place.
     PrintFrm& fresh = sheet();
-    QCOMPARE(fresh.Label1[18]->Left(), 6.35f);
-    QCOMPARE(fresh.Label1[18]->Top(), 91.02f);
+    QCOMPARE(fresh.Label1[18]->leftMm(), 6.35f);
+    QCOMPARE(fresh.Label1[18]->topMm(), 91.02f);
     QCOMPARE(fresh.Label1[3]->caption(), u"X"_s.repeated(48));
     for (SheetLabel* label : fresh.Label1)
         QVERIFY(label->isVisibleTo(&fresh));

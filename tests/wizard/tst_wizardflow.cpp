@@ -31,7 +31,7 @@ struct Place
 
 Place placeOf(const forms::Form& page)
 {
-    return {page.left(), page.top(), page.width(), page.height()};
+    return {page.twipsLeft(), page.twipsTop(), page.twipsWidth(), page.twipsHeight()};
 }
 
 QImage iconImage(const forms::Form& page)
@@ -94,7 +94,7 @@ void WizardFlowTest::placeSizeAndIconGoForward()
             survey.main().resize(700, 560);
             const forms::Form& shown = Forms::instance().form(pages[index]);
             QTRY_VERIFY(placeOf(shown) != place);
-            QCOMPARE(shown.left(), (survey.main().scaleWidth() - shown.width()) / 2);
+            QCOMPARE(shown.twipsLeft(), (survey.main().scaleWidth() - shown.twipsWidth()) / 2);
             place = placeOf(shown);
         }
         Survey::answer(pages[index]);
@@ -144,7 +144,7 @@ void WizardFlowTest::backShowsThePreviousPageWithItsEntries()
     Survey survey;
     Survey::walkTo(page);
     forms::Form& closing = Forms::instance().form(page);
-    closing.move(closing.left() + 300, closing.top() - 90);
+    closing.moveTwips(closing.twipsLeft() + 300, closing.twipsTop() - 90);
     const Place place = placeOf(closing);
     const QString previous = wizard::pageNames().at(wizard::pageNames().indexOf(page) - 1);
 
@@ -182,7 +182,7 @@ void WizardFlowTest::backDiscardsAndForwardStartsEmpty()
     TestFrm2& page2 = Forms::get<TestFrm2>();
     QCOMPARE(page2.Text1->text(), u"терпения"_s);
     QCOMPARE(QApplication::focusWidget(), page2.Text1);
-    page2.move(page2.left() + 45, page2.top() + 15);
+    page2.moveTwips(page2.twipsLeft() + 45, page2.twipsTop() + 15);
     const Place place = placeOf(page2);
     QVERIFY(!Forms::instance().isLoaded(u"TestFrm3"_s));
 
