@@ -4,6 +4,7 @@
 #include "pageflow.h"
 #include "pageparts.h"
 #include "testfrm1.h"
+#include "textrules.h"
 
 #include <art.h>
 #include <forms.h>
@@ -25,6 +26,7 @@ QLineEdit* nameBox(QWidget* page, const QString& name, double top)
 {
     auto* box = new QLineEdit(page);
     box->setMaxLength(std::numeric_limits<int>::max());
+    box->setValidator(new wizard::SingleLine(box));
     box->setAccessibleName(name);
     forms::place(box, 240, top, 2535, 285);
     return box;

@@ -3,6 +3,7 @@
 #include "pageflow.h"
 #include "testfrm2.h"
 #include "testfrm4.h"
+#include "textrules.h"
 
 #include <forms.h>
 
@@ -18,6 +19,7 @@ TestFrm3::TestFrm3()
                 Fit::Text);
     Text1 = new QLineEdit(this);
     Text1->setMaxLength(31);
+    Text1->setValidator(new wizard::SingleLine(Text1));
     Text1->setAccessibleName(Label2->caption());
     forms::place(Text1, 1320, 1920, 3375, 285);
     addEtchedRule();
