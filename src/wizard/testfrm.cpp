@@ -2,6 +2,7 @@
 
 #include "monthview.h"
 #include "pageparts.h"
+#include "textrules.h"
 #include "wizard.h"
 
 #include <art/art.h>
@@ -24,6 +25,7 @@ QLineEdit* nameBox(QWidget* page, const QString& name, double top)
 {
     auto* box = new QLineEdit(page);
     box->setMaxLength(std::numeric_limits<int>::max());
+    box->setValidator(new wizard::SingleLine(box));
     box->setAccessibleName(name);
     forms::place(box, 240, top, 2535, 285);
     return box;

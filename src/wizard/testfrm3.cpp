@@ -1,5 +1,6 @@
 #include "testfrm3.h"
 
+#include "textrules.h"
 #include "wizard.h"
 
 #include <forms/forms.h>
@@ -16,6 +17,7 @@ TestFrm3::TestFrm3()
                 Fit::Text);
     Text1 = new QLineEdit(this);
     Text1->setMaxLength(31);
+    Text1->setValidator(new wizard::SingleLine(Text1));
     Text1->setAccessibleName(Label2->caption());
     forms::place(Text1, 1320, 1920, 3375, 285);
     addEtchedRule();

@@ -1,5 +1,7 @@
 #include "textbox.h"
 
+#include "textrules.h"
+
 #include <QKeyEvent>
 #include <QMimeData>
 
@@ -32,7 +34,8 @@ void TextBox::keyPressEvent(QKeyEvent* event)
 {
     const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const QString typed = event->text();
-    const bool printable = !typed.isEmpty() && typed.front().isPrint();
+    // An emoji comes as a surrogate pair, which QChar alone does not call printable.
+    const bool printable = !typed.isEmpty() && QChar::isPrint(typed.toUcs4().front());
     if ((lineBreak || printable) && !(event->modifiers() & Qt::ControlModifier) &&
         room() < (lineBreak ? 1 : int(typed.size()))) {
         // A full box takes no further characters; refusing the key keeps the undo history clean.
@@ -44,13 +47,14 @@ void TextBox::keyPressEvent(QKeyEvent* event)
 
 void TextBox::inputMethodEvent(QInputMethodEvent* event)
 {
-    const int fits = std::max(0, room() + event->replacementLength());
-    if (event->commitString().size() <= fits) {
+    const QString commit = event->commitString();
+    const qsizetype fits = wholeCharacters(commit, room() + event->replacementLength());
+    if (commit.size() == fits) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
     QInputMethodEvent trimmed(event->preeditString(), event->attributes());
-    trimmed.setCommitString(event->commitString().left(fits), event->replacementStart(),
+    trimmed.setCommitString(commit.left(fits), event->replacementStart(),
                             event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&trimmed);
 }
@@ -61,9 +65,12 @@ void TextBox::insertFromMimeData(const QMimeData* source)
         return;
     // Line breaks of any convention arrive as one character each.
     QString text = source->text();
-    text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    text.replace(u"\r\n"_s, u"\n"_s)
+        .replace(u'\r', u'\n')
+        .replace(QChar::LineSeparator, u'\n')
+        .replace(QChar::ParagraphSeparator, u'\n');
     QMimeData fitting;
-    fitting.setText(text.left(std::max(0, room())));
+    fitting.setText(text.left(wholeCharacters(text, room())));
     QPlainTextEdit::insertFromMimeData(&fitting);
 }
 
@@ -74,9 +81,19 @@ void TextBox::keepWithinLimit()
     const int excess = length() - m_maxLength;
     if (excess <= 0)
         return;
-    const int end = std::clamp(m_changeEnd, excess, length());
+    int end = std::clamp(m_changeEnd, excess, length());
+    int start = end - excess;
+    // Half a character never stays behind: a pair on either edge of the cut goes whole.
+    const auto pairAt = [this](int position) {
+        return position > 0 && document()->characterAt(position - 1).isHighSurrogate() &&
+               document()->characterAt(position).isLowSurrogate();
+    };
+    if (pairAt(start))
+        --start;
+    if (pairAt(end))
+        ++end;
     QTextCursor cut(document());
-    cut.setPosition(end - excess);
+    cut.setPosition(start);
     cut.setPosition(end, QTextCursor::KeepAnchor);
     cut.removeSelectedText();
 }

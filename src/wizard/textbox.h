@@ -5,8 +5,9 @@
 namespace wizard {
 
 // A text box of several lines that wraps its text and takes at most maxLength characters, a
-// line break counting as one. The limit holds for typing, paste and drop alike: what does not
-// fit is not taken.
+// line break counting as one. Characters are UTF-16 units, as in the one-line boxes, and a
+// character is taken whole or not at all. The limit holds for typing, paste, drop and input
+// methods alike: what does not fit is not taken.
 class TextBox final : public QPlainTextEdit
 {
     Q_OBJECT

@@ -13,13 +13,16 @@
 #include <wizard/textbox.h>
 #include <wizard/wizard.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -79,8 +82,30 @@ enum class Input
     Typing,
     Paste,
     PasteInMiddle,
-    InputMethod
+    InputMethod,
+    Drop
 };
+
+// Sends text as one key press, as a keyboard layout or compose key gives a whole character.
+void typeOne(QWidget* box, const QString& character)
+{
+    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, character, Qt::NoModifier);
+}
+
+// Drops text at the cursor's end of the box, as from another program.
+void drop(QWidget* box, const QString& text)
+{
+    QWidget* target = box;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(box))
+        target = area->viewport();
+    QMimeData data;
+    data.setText(text);
+    const QPointF end(target->width() - 2, target->height() / 2.0);
+    QDragEnterEvent enter(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent dropped(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropped);
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Input)
@@ -102,6 +127,10 @@ private Q_SLOTS:
     void lastPageGroupsAreIndependent();
     void textLimits_data();
     void textLimits();
+    void limitsKeepWholeCharacters_data();
+    void limitsKeepWholeCharacters();
+    void singleLineBoxesTakeNoLineBreaks_data();
+    void singleLineBoxesTakeNoLineBreaks();
     void enterInAnEmptyBoxBreaksTheLine();
     void figureFollowsTheSex();
     void calendar();
@@ -314,11 +343,134 @@ void WizardPagesTest::textLimits()
         QApplication::sendEvent(box, &commit);
         break;
     }
+    case Input::Drop:
+        drop(box, incoming);
+        break;
     }
     QCOMPARE(textOf(box), expected);
     // The cursor stays just after what was taken in.
     const qsizetype taken = expected.size() - QString(before).remove(u'|').size();
     QCOMPARE(cursorOf(box), int((split >= 0 ? split : before.size()) + taken));
+}
+
+void WizardPagesTest::limitsKeepWholeCharacters_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<Input>("input");
+
+    const QString emoji = u"\U0001F600"_s;
+    const QList<std::pair<QString, int>> limits = {
+        {u"TestFrm2"_s, 57}, {u"TestFrm3"_s, 31}, {u"TestFrm5"_s, 60}, {u"TestFrm6"_s, 60}};
+    for (const auto& [page, limit] : limits) {
+        const QByteArray name = page.toLatin1();
+        QTest::addRow("%s drops a pasted emoji that has one place left", name.constData())
+            << page << limit << Input::Paste;
+        QTest::addRow("%s drops a typed emoji that has one place left", name.constData())
+            << page << limit << Input::Typing;
+        QTest::addRow("%s drops an emoji from an input method that has one place left",
+                      name.constData())
+            << page << limit << Input::InputMethod;
+        QTest::addRow("%s drops a dropped emoji that has one place left", name.constData())
+            << page << limit << Input::Drop;
+    }
+}
+
+void WizardPagesTest::limitsKeepWholeCharacters()
+{
+    QFETCH(QString, page);
+    QFETCH(int, limit);
+    QFETCH(Input, input);
+    Survey survey;
+    QWidget* box = textBoxes(page).first();
+    const QString emoji = u"\U0001F600"_s;
+    const QString start(limit - 1, u'я');
+    Survey::type(box, start);
+
+    // Each path brings the emoji with more after it, so nothing ends short by chance.
+    const QString incoming = emoji + u"ы"_s;
+    switch (input) {
+    case Input::Paste:
+        QApplication::clipboard()->setText(incoming);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Input::Typing:
+        typeOne(box, emoji);
+        break;
+    case Input::InputMethod: {
+        QInputMethodEvent commit;
+        commit.setCommitString(incoming);
+        QApplication::sendEvent(box, &commit);
+        break;
+    }
+    case Input::Drop:
+        drop(box, incoming);
+        break;
+    case Input::PasteInMiddle:
+        break;
+    }
+    QCOMPARE(textOf(box), start);
+    QCOMPARE(cursorOf(box), limit - 1);
+
+    // With room for the whole emoji it comes in whole.
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QApplication::clipboard()->setText(incoming);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(textOf(box), start.chopped(1) + emoji);
+}
+
+void WizardPagesTest::singleLineBoxesTakeNoLineBreaks_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("box");
+    QTest::addColumn<Input>("input");
+
+    QTest::newRow("a paste into the surname keeps one line") << u"TestFrm"_s << 0 << Input::Paste;
+    QTest::newRow("a paste into the name keeps one line") << u"TestFrm"_s << 1 << Input::Paste;
+    QTest::newRow("a paste into the patronymic keeps one line")
+        << u"TestFrm"_s << 2 << Input::Paste;
+    QTest::newRow("a paste into page 3 keeps one line") << u"TestFrm3"_s << 0 << Input::Paste;
+    QTest::newRow("a drop into the surname keeps one line") << u"TestFrm"_s << 0 << Input::Drop;
+    QTest::newRow("a drop into page 3 keeps one line") << u"TestFrm3"_s << 0 << Input::Drop;
+    QTest::newRow("an input method's text in the name keeps one line")
+        << u"TestFrm"_s << 1 << Input::InputMethod;
+}
+
+void WizardPagesTest::singleLineBoxesTakeNoLineBreaks()
+{
+    QFETCH(QString, page);
+    QFETCH(int, box);
+    QFETCH(Input, input);
+    Survey survey;
+    auto* line = qobject_cast<QLineEdit*>(textBoxes(page).at(box));
+    QVERIFY(line);
+    Survey::type(line, u" Ив"_s);
+
+    // Every kind of line break, with the spaces around it kept as they are.
+    const QString incoming = u"ан \r\nИ\rв\nа\u2028н\u2029о\r\n"_s;
+    switch (input) {
+    case Input::Paste:
+        QApplication::clipboard()->setText(incoming);
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Input::Drop:
+        line->setCursorPosition(int(line->text().size()));
+        drop(line, incoming);
+        break;
+    case Input::InputMethod: {
+        QInputMethodEvent commit;
+        commit.setCommitString(incoming);
+        QApplication::sendEvent(line, &commit);
+        break;
+    }
+    default:
+        break;
+    }
+    const QString expected = u" Иван  И в а н о "_s;
+    QCOMPARE(line->text(), expected);
+    QCOMPARE(line->cursorPosition(), int(expected.size()));
+    Survey::type(line, u"в"_s);
+    QCOMPARE(line->text(), expected + u"в"_s);
 }
 
 void WizardPagesTest::enterInAnEmptyBoxBreaksTheLine()
