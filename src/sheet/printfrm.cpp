@@ -5,14 +5,12 @@
 #include <core/mainmdl.h>
 #include <forms/forms.h>
 #include <sheet/text/composition.h>
+#include <wizard/pageparts.h>
 #include <wizard/testfrm.h>
 #include <wizard/testfrm1.h>
-#include <wizard/testfrm2.h>
-#include <wizard/testfrm3.h>
 #include <wizard/testfrm4.h>
-#include <wizard/testfrm5.h>
-#include <wizard/testfrm6.h>
 #include <wizard/testfrm7.h>
+#include <wizard/textquestionpage.h>
 
 #include <wizard/monthview.h>
 #include <wizard/textbox.h>
@@ -70,17 +68,6 @@ std::array<TemplateLabel, 19> storedTemplate()
         {x.repeated(60), 6.35f, 86.78f, "Times New Roman", 9.75f, false},
         {sheet::text::closingWord.toString(), 6.35f, 91.02f, "Times New Roman", 9.75f, false},
     }};
-}
-
-template <std::size_t N>
-std::optional<int> selectedIndex(const std::array<QRadioButton*, N>& group, int first = 0,
-                                 int last = int(N) - 1)
-{
-    for (int index = first; index <= last; ++index) {
-        if (group[std::size_t(index)]->isChecked())
-            return index;
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -145,6 +132,7 @@ void PrintFrm::compose()
 {
     namespace text = sheet::text;
     using forms::Forms;
+    using wizard::parts::checkedOption;
     const QDate today = QDate::currentDate();
 
     Label1[1]->setCaption(text::dateLine(today, monthNameList()));
@@ -163,13 +151,13 @@ void PrintFrm::compose()
         ticked[index] = page1.Check1[index]->checkState() != Qt::Unchecked;
     Label1[5]->setCaption(text::qualities(ticked));
 
-    if (const auto line = text::lackLine(Forms::get<TestFrm2>().Text1->text())) {
+    if (const auto line = text::lackLine(wizard::textPage("TestFrm2"_L1).text())) {
         Label1[7]->setCaption(*line);
     } else {
         Label1[6]->hide();
         Label1[7]->hide();
     }
-    if (const auto line = text::valuedLine(Forms::get<TestFrm3>().Text1->text())) {
+    if (const auto line = text::valuedLine(wizard::textPage("TestFrm3"_L1).text())) {
         Label1[9]->setCaption(*line);
     } else {
         Label1[8]->hide();
@@ -177,24 +165,24 @@ void PrintFrm::compose()
     }
 
     TestFrm4& page4 = Forms::get<TestFrm4>();
-    const std::optional<int> influence = selectedIndex(page4.Option1);
+    const std::optional<int> influence = checkedOption(page4.influenceGroup);
     const text::ImageLines image = text::imageLines(
         influence, influence ? page4.Option1[std::size_t(*influence)]->text() : QString());
     Label1[10]->setCaption(image.opening);
     if (image.answer)
         Label1[11]->setCaption(*image.answer);
 
-    Label1[13]->setCaption(text::traitsLine(Forms::get<TestFrm5>().Text1->text()));
-    Label1[15]->setCaption(text::dutiesLine(Forms::get<TestFrm6>().Text1->text()));
+    Label1[13]->setCaption(text::traitsLine(wizard::textPage("TestFrm5"_L1).text()));
+    Label1[15]->setCaption(text::dutiesLine(wizard::textPage("TestFrm6"_L1).text()));
 
     TestFrm7& page7 = Forms::get<TestFrm7>();
     text::Description looks;
     looks.male = page7.Option1->isChecked();
-    if (const auto group = selectedIndex(page7.Option4))
+    if (const auto group = checkedOption(page7.ageGroup))
         looks.ageGroup = page7.Option4[std::size_t(*group)]->text();
-    looks.height = selectedIndex(page7.Option5);
-    looks.eyes = selectedIndex(page7.Option3, 0, 3);
-    looks.voice = selectedIndex(page7.Option3, 4, 7);
+    looks.height = checkedOption(page7.heightGroup);
+    looks.eyes = checkedOption(page7.eyesGroup);
+    looks.voice = checkedOption(page7.voiceGroup);
     Label1[17]->setCaption(text::description(looks));
 
     SheetLabel* closing = Label1[18];

@@ -3,6 +3,7 @@
 #include "groupframe.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -97,6 +98,20 @@ QRadioButton* optionButton(QWidget* parent, const QString& caption, double left,
     forms::setCaption(option, caption);
     forms::place(option, left, top, width, height);
     return option;
+}
+
+QButtonGroup* optionGroup(QWidget* page, std::span<QRadioButton* const> options, int firstId)
+{
+    auto* group = new QButtonGroup(page);
+    for (QRadioButton* option : options)
+        group->addButton(option, firstId++);
+    return group;
+}
+
+std::optional<int> checkedOption(const QButtonGroup* group)
+{
+    const int id = group->checkedId();
+    return id < 0 ? std::nullopt : std::optional<int>(id);
 }
 
 QCheckBox* checkBox(QWidget* parent, const QString& caption, double left, double top, double width,

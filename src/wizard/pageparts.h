@@ -5,8 +5,12 @@
 #include <QColor>
 #include <QString>
 
+#include <optional>
+#include <span>
+
 #include <utility>
 
+class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
 class QPushButton;
@@ -38,6 +42,11 @@ QGroupBox* frame(QWidget* parent, const QString& caption, double left, double to
                  double height);
 QRadioButton* optionButton(QWidget* parent, const QString& caption, double left, double top,
                            double width, double height);
+// One exclusive group of option buttons, numbered from firstId in the given order.
+QButtonGroup* optionGroup(QWidget* page, std::span<QRadioButton* const> options, int firstId = 0);
+// The number of the group's selected button; nothing while none is selected.
+std::optional<int> checkedOption(const QButtonGroup* group);
+
 // A caption wider than the box breaks onto further lines.
 QCheckBox* checkBox(QWidget* parent, const QString& caption, double left, double top, double width,
                     double height);

@@ -1,6 +1,7 @@
 #include "questionpage.h"
 
 #include "pageparts.h"
+#include "wizard.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -46,6 +47,16 @@ void QuestionPage::setQuestion(const QString& question, double left, double top,
 void QuestionPage::addEtchedRule()
 {
     std::tie(Line1, Line2) = parts::etchedRule(this, 4095);
+}
+
+void QuestionPage::Command1_Click()
+{
+    stepForward(*this);
+}
+
+void QuestionPage::Form_Unload()
+{
+    handBack(*this);
 }
 
 void QuestionPage::Command2_Click()

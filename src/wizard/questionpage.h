@@ -11,11 +11,20 @@ namespace wizard {
 // What every question page has: the white header strip with the question, "< Назад" and the
 // forward button at their spots, and the completion timer that switches the forward button.
 // "< Назад" closes the page; the page's unload hands back to the page before.
+//
+// Subclasses build their controls in the constructor and decide when the page is answered.
 class QuestionPage : public forms::Form
 {
     Q_OBJECT
 
 public:
+    // How the question fits its place: wrapped within it, or the place sized to the text.
+    enum class Fit
+    {
+        Wrap,
+        Text
+    };
+
     forms::Label* Label1 = nullptr;
     forms::Label* Label2 = nullptr;
     // The etched rule above the buttons; the last page has none.
@@ -29,19 +38,17 @@ protected:
     QuestionPage(const QString& formName, const QString& caption, double clientWidth,
                  double clientHeight, const QString& forward = QStringLiteral("Далее >"));
 
-    enum class Fit
-    {
-        Wrap,
-        Text
-    };
     // Arial bold in the questions' colour, at the page's place and size for it.
     void setQuestion(const QString& question, double left, double top, double width, double height,
                      double pointSize, Fit fit);
     void addEtchedRule();
 
-    virtual void Command1_Click() = 0;
+    // Forward to the next page; the last page finishes the survey instead.
+    virtual void Command1_Click();
     void Command2_Click();
     virtual void Timer1_Timer() = 0;
+    // Closing a page hands its place back to the page before.
+    void Form_Unload() override;
 };
 
 } // namespace wizard

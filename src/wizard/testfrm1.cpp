@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 TestFrm1::TestFrm1()
@@ -31,22 +33,6 @@ TestFrm1::TestFrm1()
 
 void TestFrm1::Timer1_Timer()
 {
-    bool ticked = false;
-    for (QCheckBox* box : Check1) {
-        if (box->checkState() != Qt::Unchecked) {
-            ticked = true;
-            break;
-        }
-    }
-    Command1->setEnabled(ticked);
-}
-
-void TestFrm1::Command1_Click()
-{
-    wizard::stepForward(*this);
-}
-
-void TestFrm1::Form_Unload()
-{
-    wizard::handBack(*this);
+    Command1->setEnabled(std::ranges::any_of(
+        Check1, [](const QCheckBox* box) { return box->checkState() != Qt::Unchecked; }));
 }

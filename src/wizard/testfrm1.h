@@ -18,10 +18,6 @@ public:
     // Professional, personal, intellectual and academic, communicative.
     std::array<QCheckBox*, 4> Check1{};
 
-protected:
-    void Form_Unload() override;
-
 private:
-    void Command1_Click() override;
     void Timer1_Timer() override;
 };

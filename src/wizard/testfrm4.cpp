@@ -5,6 +5,7 @@
 
 #include <forms/forms.h>
 
+#include <QButtonGroup>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -29,28 +30,12 @@ TestFrm4::TestFrm4()
         Option1[index] =
             wizard::parts::optionButton(this, choices[index].caption, 1800,
                                         1200 + 480.0 * double(index), choices[index].width, 255);
+    influenceGroup = wizard::parts::optionGroup(this, Option1);
     addEtchedRule();
     setTabOrder({Command2, Command1, Option1[0], Option1[1], Option1[2], Option1[3], Option1[4]});
 }
 
 void TestFrm4::Timer1_Timer()
 {
-    bool chosen = false;
-    for (QRadioButton* option : Option1) {
-        if (option->isChecked()) {
-            chosen = true;
-            break;
-        }
-    }
-    Command1->setEnabled(chosen);
-}
-
-void TestFrm4::Command1_Click()
-{
-    wizard::stepForward(*this);
-}
-
-void TestFrm4::Form_Unload()
-{
-    wizard::handBack(*this);
+    Command1->setEnabled(influenceGroup->checkedId() >= 0);
 }

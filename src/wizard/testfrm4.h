@@ -4,6 +4,7 @@
 
 #include <array>
 
+class QButtonGroup;
 class QRadioButton;
 
 // "Вопрос 4 из 7": what shapes the image of a modern teacher, one of five.
@@ -17,11 +18,9 @@ public:
 
     // One exclusive group on the page; the selected caption is the answer's wording.
     std::array<QRadioButton*, 5> Option1{};
-
-protected:
-    void Form_Unload() override;
+    // Option1 by index.
+    QButtonGroup* influenceGroup = nullptr;
 
 private:
-    void Command1_Click() override;
     void Timer1_Timer() override;
 };

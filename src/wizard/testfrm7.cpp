@@ -5,25 +5,16 @@
 
 #include <forms/forms.h>
 
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <span>
 
 using namespace Qt::StringLiterals;
 using wizard::parts::optionButton;
-
-namespace {
-bool anySelected(std::span<QRadioButton* const> options)
-{
-    for (QRadioButton* option : options) {
-        if (option->isChecked())
-            return true;
-    }
-    return false;
-}
-} // namespace
 
 TestFrm7::TestFrm7()
     : QuestionPage(QString::fromLatin1(FormName), u"Последний вопрос"_s, 6195, 4800, u"Готово"_s)
@@ -63,6 +54,14 @@ TestFrm7::TestFrm7()
     Option3[6] = optionButton(Frame5, u"ласковый"_s, 120, 960, 1095, 255);
     Option3[7] = optionButton(Frame5, u"уверенный"_s, 120, 480, 1215, 255);
 
+    using wizard::parts::optionGroup;
+    const std::array sexes{Option1, Option2};
+    sexGroup = optionGroup(this, sexes, 1);
+    ageGroup = optionGroup(this, Option4);
+    heightGroup = optionGroup(this, Option5);
+    eyesGroup = optionGroup(this, std::span(Option3).first(4));
+    voiceGroup = optionGroup(this, std::span(Option3).last(4), 4);
+
     setTabOrder({Command1,   Command2,   Option2,    Option1,    Option3[0], Option3[1],
                  Option3[2], Option3[3], Option3[4], Option3[5], Option3[6], Option3[7],
                  Option4[0], Option4[1], Option4[2], Option4[3], Option4[4], Option5[0],
@@ -71,21 +70,13 @@ TestFrm7::TestFrm7()
 
 void TestFrm7::Timer1_Timer()
 {
-    const std::span<QRadioButton* const> options(Option3);
-    const bool sex = Option1->isChecked() || Option2->isChecked();
-    const bool eyes = anySelected(options.subspan(0, 4));
-    const bool voice = anySelected(options.subspan(4, 4));
-    const bool age = anySelected(Option4);
-    const bool height = anySelected(Option5);
-    Command1->setEnabled(sex && eyes && voice && age && height);
+    const bool answered =
+        std::ranges::all_of(std::array{sexGroup, eyesGroup, voiceGroup, ageGroup, heightGroup},
+                            [](const QButtonGroup* group) { return group->checkedId() >= 0; });
+    Command1->setEnabled(answered);
 }
 
 void TestFrm7::Command1_Click()
 {
     wizard::finish(*this);
-}
-
-void TestFrm7::Form_Unload()
-{
-    wizard::handBack(*this);
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 
+class QButtonGroup;
 class QGroupBox;
 class QRadioButton;
 
@@ -29,8 +30,13 @@ public:
     // One set over two frames, so two independent groups.
     std::array<QRadioButton*, 8> Option3{};
 
-protected:
-    void Form_Unload() override;
+    // Each group's buttons by their index in their array: sex 1 and 2 for Option1 and Option2,
+    // eyes 0 to 3 and voice 4 to 7 within Option3.
+    QButtonGroup* sexGroup = nullptr;
+    QButtonGroup* ageGroup = nullptr;
+    QButtonGroup* heightGroup = nullptr;
+    QButtonGroup* eyesGroup = nullptr;
+    QButtonGroup* voiceGroup = nullptr;
 
 private:
     void Command1_Click() override;

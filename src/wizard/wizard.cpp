@@ -2,12 +2,9 @@
 
 #include "testfrm.h"
 #include "testfrm1.h"
-#include "testfrm2.h"
-#include "testfrm3.h"
 #include "testfrm4.h"
-#include "testfrm5.h"
-#include "testfrm6.h"
 #include "testfrm7.h"
+#include "textquestionpage.h"
 
 #include <forms/forms.h>
 
@@ -24,14 +21,19 @@ template <class T> forms::Form* create()
     return new T;
 }
 
+template <int Index> forms::Form* createText()
+{
+    return new TextQuestionPage(textQuestions[Index]);
+}
+
 constexpr Page table[] = {
     {"TestFrm"_L1, create<TestFrm>, {}, "TestFrm1"_L1},
     {"TestFrm1"_L1, create<TestFrm1>, "TestFrm"_L1, "TestFrm2"_L1},
-    {"TestFrm2"_L1, create<TestFrm2>, "TestFrm1"_L1, "TestFrm3"_L1},
-    {"TestFrm3"_L1, create<TestFrm3>, "TestFrm2"_L1, "TestFrm4"_L1},
+    {"TestFrm2"_L1, createText<0>, "TestFrm1"_L1, "TestFrm3"_L1},
+    {"TestFrm3"_L1, createText<1>, "TestFrm2"_L1, "TestFrm4"_L1},
     {"TestFrm4"_L1, create<TestFrm4>, "TestFrm3"_L1, "TestFrm5"_L1},
-    {"TestFrm5"_L1, create<TestFrm5>, "TestFrm4"_L1, "TestFrm6"_L1},
-    {"TestFrm6"_L1, create<TestFrm6>, "TestFrm5"_L1, "TestFrm7"_L1},
+    {"TestFrm5"_L1, createText<2>, "TestFrm4"_L1, "TestFrm6"_L1},
+    {"TestFrm6"_L1, createText<3>, "TestFrm5"_L1, "TestFrm7"_L1},
     {"TestFrm7"_L1, create<TestFrm7>, "TestFrm6"_L1, "PrintFrm"_L1},
 };
 

@@ -3,12 +3,9 @@
 #include <forms/forms.h>
 #include <wizard/testfrm.h>
 #include <wizard/testfrm1.h>
-#include <wizard/testfrm2.h>
-#include <wizard/testfrm3.h>
 #include <wizard/testfrm4.h>
-#include <wizard/testfrm5.h>
-#include <wizard/testfrm6.h>
 #include <wizard/testfrm7.h>
+#include <wizard/textquestionpage.h>
 
 #include <wizard/textbox.h>
 
@@ -17,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace surveydriver {
 
@@ -47,6 +46,12 @@ void type(QWidget* box, const QString& text)
     }
 }
 
+void clear(QWidget* box)
+{
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Delete);
+}
+
 bool fillToLastPage(const Answers& answers)
 {
     TestFrm& respondent = page<TestFrm>();
@@ -65,20 +70,20 @@ bool fillToLastPage(const Answers& answers)
     if (!press(qualities.Command1))
         return false;
 
-    type(page<TestFrm2>().Text1, answers.lack);
-    if (!press(page<TestFrm2>().Command1))
+    type(wizard::textPage("TestFrm2"_L1).Text1, answers.lack);
+    if (!press(wizard::textPage("TestFrm2"_L1).Command1))
         return false;
-    type(page<TestFrm3>().Text1, answers.valued);
-    if (!press(page<TestFrm3>().Command1))
+    type(wizard::textPage("TestFrm3"_L1).Text1, answers.valued);
+    if (!press(wizard::textPage("TestFrm3"_L1).Command1))
         return false;
     QTest::mouseClick(page<TestFrm4>().Option1[std::size_t(answers.influence)], Qt::LeftButton);
     if (!press(page<TestFrm4>().Command1))
         return false;
-    type(page<TestFrm5>().Text1, answers.traits);
-    if (!press(page<TestFrm5>().Command1))
+    type(wizard::textPage("TestFrm5"_L1).Text1, answers.traits);
+    if (!press(wizard::textPage("TestFrm5"_L1).Command1))
         return false;
-    type(page<TestFrm6>().Text1, answers.duties);
-    if (!press(page<TestFrm6>().Command1))
+    type(wizard::textPage("TestFrm6"_L1).Text1, answers.duties);
+    if (!press(wizard::textPage("TestFrm6"_L1).Command1))
         return false;
 
     TestFrm7& looks = page<TestFrm7>();

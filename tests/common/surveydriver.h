@@ -39,5 +39,7 @@ bool completeSurvey(const Answers& answers = {});
 
 // Types text into a box as key presses, without moving the focus.
 void type(QWidget* box, const QString& text);
+// Empties a box as a user would: select all, then delete.
+void clear(QWidget* box);
 
 } // namespace surveydriver

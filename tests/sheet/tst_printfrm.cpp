@@ -9,8 +9,7 @@
 #include <sheet/sheetlabel.h>
 #include <sheet/text/composition.h>
 #include <wizard/testfrm.h>
-#include <wizard/testfrm2.h>
-#include <wizard/testfrm3.h>
+#include <wizard/textquestionpage.h>
 #include <wizard/wizard.h>
 
 #include <wizard/textbox.h>
@@ -161,9 +160,9 @@ void TestPrintFrm::emptyAnswersHideTheirRows()
     QVERIFY(surveydriver::completeSurvey());
     // The pages' rule never lets an empty text through, so empty it behind the hidden page.
     if (emptyLack)
-        forms::Forms::get<TestFrm2>().Text1->clear();
+        surveydriver::clear(wizard::textPage("TestFrm2"_L1).Text1);
     if (emptyValued)
-        forms::Forms::get<TestFrm3>().Text1->clear();
+        surveydriver::clear(wizard::textPage("TestFrm3"_L1).Text1);
     forms::Modal::setNextAnswer([](QDialog&) { return 0; });
     m_main->AboutProgram->trigger();
     PrintFrm& frm = sheet();
@@ -206,7 +205,7 @@ void TestPrintFrm::reactivationComposesTheSame()
 void TestPrintFrm::newSurveyStartsFromTheTemplate()
 {
     QVERIFY(surveydriver::completeSurvey());
-    forms::Forms::get<TestFrm2>().Text1->clear();
+    surveydriver::clear(wizard::textPage("TestFrm2"_L1).Text1);
     forms::Modal::setNextAnswer([](QDialog&) { return 0; });
     m_main->AboutProgram->trigger();
     QVERIFY(!sheet().Label1[7]->isVisible());

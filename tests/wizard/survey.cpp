@@ -8,13 +8,10 @@
 #include <forms/modal.h>
 #include <wizard/testfrm.h>
 #include <wizard/testfrm1.h>
-#include <wizard/testfrm2.h>
-#include <wizard/testfrm3.h>
 #include <wizard/testfrm4.h>
-#include <wizard/testfrm5.h>
-#include <wizard/testfrm6.h>
 #include <wizard/testfrm7.h>
 #include <wizard/textbox.h>
+#include <wizard/textquestionpage.h>
 #include <wizard/wizard.h>
 
 #include <QApplication>
@@ -95,15 +92,15 @@ void Survey::answer(const QString& page)
     } else if (page == u"TestFrm1"_s) {
         QTest::mouseClick(Forms::get<TestFrm1>().Check1[1], Qt::LeftButton);
     } else if (page == u"TestFrm2"_s) {
-        type(Forms::get<TestFrm2>().Text1, u"терпения"_s);
+        type(wizard::textPage("TestFrm2"_L1).Text1, u"терпения"_s);
     } else if (page == u"TestFrm3"_s) {
-        type(Forms::get<TestFrm3>().Text1, u"доброту"_s);
+        type(wizard::textPage("TestFrm3"_L1).Text1, u"доброту"_s);
     } else if (page == u"TestFrm4"_s) {
         QTest::mouseClick(Forms::get<TestFrm4>().Option1[0], Qt::LeftButton);
     } else if (page == u"TestFrm5"_s) {
-        type(Forms::get<TestFrm5>().Text1, u"честность"_s);
+        type(wizard::textPage("TestFrm5"_L1).Text1, u"честность"_s);
     } else if (page == u"TestFrm6"_s) {
-        type(Forms::get<TestFrm6>().Text1, u"право на уважение"_s);
+        type(wizard::textPage("TestFrm6"_L1).Text1, u"право на уважение"_s);
     } else if (page == u"TestFrm7"_s) {
         auto& last = Forms::get<TestFrm7>();
         for (QRadioButton* option :

@@ -4,12 +4,10 @@
 #include <forms/forms.h>
 #include <wizard/monthview.h>
 #include <wizard/testfrm.h>
-#include <wizard/testfrm2.h>
-#include <wizard/testfrm3.h>
 #include <wizard/testfrm4.h>
-#include <wizard/testfrm6.h>
 #include <wizard/testfrm7.h>
 #include <wizard/textbox.h>
+#include <wizard/textquestionpage.h>
 #include <wizard/wizard.h>
 
 #include <QApplication>
@@ -167,8 +165,8 @@ void WizardFlowTest::backShowsThePreviousPageWithItsEntries()
         QCOMPARE(Forms::get<TestFrm>().Text1->text(), u"Петрова"_s);
         QCOMPARE(Forms::get<TestFrm>().Text3->text(), u"Сергеевна"_s);
     } else {
-        QCOMPARE(Forms::get<TestFrm6>().Text1->text(), u"право на уважение"_s);
-        QCOMPARE(QApplication::focusWidget(), Forms::get<TestFrm6>().Text1);
+        QCOMPARE(wizard::textPage("TestFrm6"_L1).text(), u"право на уважение"_s);
+        QCOMPARE(QApplication::focusWidget(), wizard::textPage("TestFrm6"_L1).Text1);
     }
 }
 
@@ -176,20 +174,20 @@ void WizardFlowTest::backDiscardsAndForwardStartsEmpty()
 {
     Survey survey;
     Survey::walkTo(u"TestFrm3"_s);
-    Survey::type(Forms::get<TestFrm3>().Text1, u"доброту"_s);
+    Survey::type(wizard::textPage("TestFrm3"_L1).Text1, u"доброту"_s);
     QTest::mouseClick(Survey::backButton(u"TestFrm3"_s), Qt::LeftButton);
 
-    TestFrm2& page2 = Forms::get<TestFrm2>();
-    QCOMPARE(page2.Text1->text(), u"терпения"_s);
+    wizard::TextQuestionPage& page2 = wizard::textPage("TestFrm2"_L1);
+    QCOMPARE(page2.text(), u"терпения"_s);
     QCOMPARE(QApplication::focusWidget(), page2.Text1);
     page2.moveTwips(page2.twipsLeft() + 45, page2.twipsTop() + 15);
     const Place place = placeOf(page2);
     QVERIFY(!Forms::instance().isLoaded(u"TestFrm3"_s));
 
     Survey::goForward(u"TestFrm2"_s);
-    TestFrm3& page3 = Forms::get<TestFrm3>();
+    wizard::TextQuestionPage& page3 = wizard::textPage("TestFrm3"_L1);
     QCOMPARE(survey.shownForms(), QStringList{u"TestFrm3"_s});
-    QCOMPARE(page3.Text1->text(), QString());
+    QCOMPARE(page3.text(), QString());
     QCOMPARE(placeOf(page3), place);
     QCOMPARE(QApplication::focusWidget(), page3.Text1);
     QTRY_VERIFY(!page3.Command1->isEnabled());
@@ -218,8 +216,8 @@ void WizardFlowTest::secondSurveyShowsTheLastAnswers()
         if (page != u"TestFrm7"_s)
             Survey::goForward(page);
     }
-    QCOMPARE(Forms::get<TestFrm2>().Text1->text(), u"терпения"_s);
-    QCOMPARE(Forms::get<TestFrm6>().Text1->text(), u"право на уважение"_s);
+    QCOMPARE(wizard::textPage("TestFrm2"_L1).text(), u"терпения"_s);
+    QCOMPARE(wizard::textPage("TestFrm6"_L1).text(), u"право на уважение"_s);
     QVERIFY(Forms::get<TestFrm7>().Option3[7]->isChecked());
 }
 

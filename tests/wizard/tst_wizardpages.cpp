@@ -4,13 +4,10 @@
 #include <wizard/monthview.h>
 #include <wizard/testfrm.h>
 #include <wizard/testfrm1.h>
-#include <wizard/testfrm2.h>
-#include <wizard/testfrm3.h>
 #include <wizard/testfrm4.h>
-#include <wizard/testfrm5.h>
-#include <wizard/testfrm6.h>
 #include <wizard/testfrm7.h>
 #include <wizard/textbox.h>
+#include <wizard/textquestionpage.h>
 #include <wizard/wizard.h>
 
 #include <QAbstractScrollArea>
@@ -42,12 +39,12 @@ QList<QWidget*> textBoxes(const QString& page)
         return {respondent.Text1, respondent.Text2, respondent.Text3};
     }
     if (page == u"TestFrm2"_s)
-        return {Forms::get<TestFrm2>().Text1};
+        return {wizard::textPage("TestFrm2"_L1).Text1};
     if (page == u"TestFrm3"_s)
-        return {Forms::get<TestFrm3>().Text1};
+        return {wizard::textPage("TestFrm3"_L1).Text1};
     if (page == u"TestFrm5"_s)
-        return {Forms::get<TestFrm5>().Text1};
-    return {Forms::get<TestFrm6>().Text1};
+        return {wizard::textPage("TestFrm5"_L1).Text1};
+    return {wizard::textPage("TestFrm6"_L1).Text1};
 }
 
 QString textOf(QWidget* box)
@@ -477,11 +474,11 @@ void WizardPagesTest::enterInAnEmptyBoxBreaksTheLine()
 {
     Survey survey;
     Survey::walkTo(u"TestFrm5"_s);
-    TestFrm5& page = Forms::get<TestFrm5>();
+    wizard::TextQuestionPage& page = wizard::textPage("TestFrm5"_L1);
     QCOMPARE(QApplication::focusWidget(), page.Text1);
     QTRY_VERIFY(!page.Command1->isEnabled());
     QTest::keyClick(page.Text1, Qt::Key_Return);
-    QCOMPARE(page.Text1->text(), u"\n"_s);
+    QCOMPARE(page.text(), u"\n"_s);
     QCOMPARE(survey.shownForms(), QStringList{u"TestFrm5"_s});
     // A line break is an answer.
     QTRY_VERIFY(page.Command1->isEnabled());
@@ -609,13 +606,15 @@ void WizardPagesTest::accessibleNames()
         {respondent.Command1, u"Далее >"_s},
         {Forms::get<TestFrm1>().Check1[2],
          u"интеллектуальные и академические (ум, эрудиция, способность к развитию и др.)"_s},
-        {Forms::get<TestFrm2>().Text1, u"Каких качеств не хватает современному учителю?"_s},
-        {Forms::get<TestFrm3>().Text1, u"Что Вы цените больше всего в современном учителе?"_s},
+        {wizard::textPage("TestFrm2"_L1).Text1,
+         u"Каких качеств не хватает современному учителю?"_s},
+        {wizard::textPage("TestFrm3"_L1).Text1,
+         u"Что Вы цените больше всего в современном учителе?"_s},
         {Forms::get<TestFrm4>().Option1[4], u"средства массовой информации"_s},
-        {Forms::get<TestFrm5>().Text1,
+        {wizard::textPage("TestFrm5"_L1).Text1,
          u"Перечислите нравственные черты характера, которыми должен обладать современный "
          u"учитель."_s},
-        {Forms::get<TestFrm6>().Text1,
+        {wizard::textPage("TestFrm6"_L1).Text1,
          u"Перечислите права и обязанности, которыми должен обладать современный педагог."_s},
         {last.Option3[7], u"уверенный"_s},
         {last.Command1, u"Готово"_s},

@@ -1,0 +1,72 @@
+#include "textquestionpage.h"
+
+#include "textbox.h"
+#include "textrules.h"
+
+#include <forms/forms.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace wizard {
+
+const TextQuestion textQuestions[4] = {
+    {"TestFrm2"_L1, u"Вопрос 2 из 7", u"Каких качеств не хватает современному учителю?", 360, 240,
+     5580, 270, 11.25, QuestionPage::Fit::Text, 57, false, 360, 1680, 5415, 525, false},
+    {"TestFrm3"_L1, u"Вопрос 3 из 7", u"Что Вы цените больше всего в современном учителе?", 360,
+     240, 5415, 240, 9.75, QuestionPage::Fit::Text, 31, true, 1320, 1920, 3375, 285, false},
+    {"TestFrm5"_L1, u"Вопрос 5 из 7",
+     u"Перечислите нравственные черты характера, которыми должен обладать современный учитель.",
+     240, 120, 5775, 480, 9.75, QuestionPage::Fit::Wrap, 60, false, 360, 1440, 5415, 525, true},
+    {"TestFrm6"_L1, u"Вопрос 6 из 7",
+     u"Перечислите права и обязанности, которыми должен обладать современный педагог.", 360, 120,
+     5535, 480, 9.75, QuestionPage::Fit::Wrap, 60, false, 360, 1440, 5415, 525, true},
+};
+
+TextQuestionPage::TextQuestionPage(const TextQuestion& design)
+    : QuestionPage(QString(design.formName), design.caption.toString(), 6195, 4800)
+{
+    setQuestion(design.question.toString(), design.questionLeft, design.questionTop,
+                design.questionWidth, design.questionHeight, design.questionPoints, design.fit);
+    if (design.singleLine) {
+        auto* line = new QLineEdit(this);
+        line->setMaxLength(design.maxLength);
+        line->setValidator(new SingleLine(line));
+        Text1 = line;
+    } else {
+        Text1 = new TextBox(design.maxLength, this);
+    }
+    Text1->setAccessibleName(Label2->caption());
+    forms::place(Text1, design.boxLeft, design.boxTop, design.boxWidth, design.boxHeight);
+    addEtchedRule();
+    if (design.forwardFirst)
+        setTabOrder({Command1, Command2, Text1});
+    else
+        setTabOrder({Command2, Command1, Text1});
+}
+
+QString TextQuestionPage::text() const
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(Text1))
+        return line->text();
+    return static_cast<const TextBox*>(Text1)->text();
+}
+
+void TextQuestionPage::Form_Activate()
+{
+    Text1->setFocus();
+}
+
+void TextQuestionPage::Timer1_Timer()
+{
+    Command1->setEnabled(!text().isEmpty());
+}
+
+TextQuestionPage& textPage(QLatin1StringView formName)
+{
+    return static_cast<TextQuestionPage&>(forms::Forms::instance().form(QString(formName)));
+}
+
+} // namespace wizard
