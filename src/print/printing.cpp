@@ -2,6 +2,7 @@
 
 #include "printererror.h"
 #include "printersettings.h"
+#include "printservice.h"
 #include "printsheet.h"
 #include "qtprinterport.h"
 
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace print {
@@ -20,18 +23,42 @@ namespace print {
 Printing::Printing(QWidget* dialogParent)
     : m_dialogParent(dialogParent)
 {
-    // Page coordinates from the corner of the paper, as the sheet's are from its corner.
-    m_printer.setFullPage(true);
-    m_printer.setDocName(u"Ликозор"_s);
+}
+
+Printing::~Printing() = default;
+
+QPrinter& Printing::printer()
+{
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // Page coordinates from the corner of the paper, as the sheet's are from its corner.
+        m_printer->setFullPage(true);
+        m_printer->setDocName(u"Ликозор"_s);
+    }
+    return *m_printer;
+}
+
+QPrinter& Printing::readyPrinter()
+{
+    // Qt asks the service for the default printer and its driver with no limit on the wait.
+    if (!m_printer)
+        service::checkAnswers();
+    return printer();
 }
 
 bool Printing::printResult(PrintableSheet& sheet)
 {
+    std::optional<QtPrinterPort> port;
     try {
-        QtPrinterPort port(m_printer);
-        printSheet(sheet, port);
+        port.emplace(readyPrinter());
+        printSheet(sheet, *port);
         return true;
     } catch (const PrinterError&) {
+        {
+            // A page that the failure left unfinished goes nowhere.
+            const service::Detached detached;
+            port.reset();
+        }
         showNotReady();
         return false;
     }
@@ -39,16 +66,25 @@ bool Printing::printResult(PrintableSheet& sheet)
 
 bool Printing::printerSetup()
 {
-    const PrinterSettings before = PrinterSettings::of(m_printer);
-    QPrintDialog dialog(&m_printer, m_dialogParent);
+    try {
+        // The dialog lists the service's printers and reads their drivers with no limit on
+        // the wait.
+        service::checkAnswers();
+    } catch (const PrinterError&) {
+        showNotReady();
+        return false;
+    }
+    QPrinter& printer = this->printer();
+    const PrinterSettings before = PrinterSettings::of(printer);
+    QPrintDialog dialog(&printer, m_dialogParent);
     adaptToSetup(dialog);
     const bool accepted = forms::Modal::exec(dialog) == QDialog::Accepted;
     if (!accepted) {
         // The dialog writes some choices into the printer before it is accepted.
-        before.restore(m_printer);
+        before.restore(printer);
         return false;
     }
-    m_printer.setFullPage(true);
+    printer.setFullPage(true);
     return true;
 }
 

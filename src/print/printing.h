@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QPrinter>
 
+#include <memory>
+
 class QPrintDialog;
 class QWidget;
 
@@ -11,12 +13,15 @@ namespace print {
 class PrintableSheet;
 
 // The two printer commands of the main window over the one printer of the run: the printer
-// and paper chosen in printer setup stay for every later print.
+// and paper chosen in printer setup stay for every later print. The printer is made by the
+// first command, not at start-up: making one asks the print service several times.
 class Printing final
 {
 public:
     // The dialogs of the commands open over the given window.
     explicit Printing(QWidget* dialogParent = nullptr);
+    ~Printing();
+    Q_DISABLE_COPY_MOVE(Printing)
 
     // Prints the sheet at once, without a dialog. On any printer failure it shows the warning
     // "Принтер не готов!" and returns false; nothing is retried.
@@ -25,13 +30,18 @@ public:
     // cancelling leaves the printer as it was.
     bool printerSetup();
 
-    QPrinter& printer() { return m_printer; }
+    // The printer of the run, made now if no command has made it yet. Unlike the commands this
+    // does not first make sure that the print service answers.
+    QPrinter& printer();
+    bool hasPrinter() const { return m_printer != nullptr; }
 
 private:
+    // Throws PrinterError when the print service does not answer.
+    QPrinter& readyPrinter();
     static void adaptToSetup(QPrintDialog& dialog);
     void showNotReady();
 
-    QPrinter m_printer{QPrinter::HighResolution};
+    std::unique_ptr<QPrinter> m_printer;
     QPointer<QWidget> m_dialogParent;
 };
 

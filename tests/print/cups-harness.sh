@@ -12,6 +12,7 @@
 #   LIKOZOR_CUPS_DEVICE   the device URI for a PDF queue
 #   LIKOZOR_CUPS_MODEL    the cups-pdf driver for lpadmin -m
 #   LIKOZOR_CUPS_OUTPUT   the folder that receives cups-pdf's output, when it is private
+#   LIKOZOR_CUPS_SCHEDULER_PID  the scheduler's process, for tests that pause or end it
 # The command's exit status is the script's; the scheduler is stopped and the folder removed.
 set -euo pipefail
 
@@ -36,11 +37,14 @@ mkdir -p "$root/etc" "$root/spool/tmp" "$root/cache" "$root/state" "$root/log" \
 chmod 1777 "$root/cups-pdf/ANONYMOUS"
 
 scheduler=""
+scheduler_pid=""
 command_pid=""
 cleanup() {
     status=$?
     trap - EXIT TERM INT HUP
     [ -n "$command_pid" ] && kill -TERM "$command_pid" 2>/dev/null || true
+    # A test may have left the scheduler paused; a paused process does not act on TERM.
+    [ -n "$scheduler_pid" ] && kill -CONT "$scheduler_pid" 2>/dev/null || true
     if [ -n "$scheduler" ]; then
         kill -TERM "$scheduler" 2>/dev/null || true
         for _ in $(seq 50); do
@@ -152,6 +156,13 @@ if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
     exit 1
 fi
 
+# The scheduler itself, below the wrappers that start it.
+scheduler_pid=$(pgrep -P "$scheduler" -x cupsd || true)
+if [ -z "$scheduler_pid" ]; then
+    echo "cups-harness: cannot find the scheduler's process" >&2
+    exit 1
+fi
+
 model=$(lpinfo -m 2>/dev/null | awk '$1 ~ /CUPS-PDF_opt\.ppd$/ { print $1; exit }')
 if [ -z "$model" ]; then
     model=$(lpinfo -m 2>/dev/null | awk '$1 ~ /CUPS-PDF.*\.ppd$/ { print $1; exit }')
@@ -165,6 +176,7 @@ export CUPS_USER=likozor-print-test
 export LIKOZOR_CUPS_ROOT="$root"
 export LIKOZOR_CUPS_SPOOL="$root/spool"
 export LIKOZOR_CUPS_MODEL="$model"
+export LIKOZOR_CUPS_SCHEDULER_PID="$scheduler_pid"
 if [ "$private" = yes ]; then
     export LIKOZOR_CUPS_DEVICE="cups-pdf:/"
     export LIKOZOR_CUPS_OUTPUT="$root/cups-pdf/ANONYMOUS"

@@ -87,3 +87,10 @@ void TemplateSheet::setLabelCaption(int index, const QString& caption)
     labels[index].caption = caption;
     captionWrites << QString::number(index) + u'=' + caption;
 }
+
+QLineF TemplateSheet::line(int index) const
+{
+    if (onLineRead)
+        onLineRead(index);
+    return lines.at(index);
+}

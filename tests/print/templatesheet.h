@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 // A stand-in for the result sheet: its template of nineteen labels and two rules, in
 // millimetres and points, with every label shown and every caption as stored.
 class TemplateSheet final : public print::PrintableSheet
@@ -38,10 +40,12 @@ public:
     float labelTop(int index) const override { return labels.at(index).top; }
 
     int lineCount() const override { return int(lines.size()); }
-    QLineF line(int index) const override { return lines.at(index); }
+    QLineF line(int index) const override;
 
     QList<Label> labels;
     QList<QLineF> lines;
     // Every caption written by the print command, as "index=caption".
     QStringList captionWrites;
+    // Called as the print command reads a rule, which it does after every label.
+    std::function<void(int index)> onLineRead;
 };

@@ -11,13 +11,17 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
 #include <cups/cups.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +40,10 @@ private Q_SLOTS:
     void warnsAndSendsNoJob();
     void setupChoiceTakesTheNextPrintToAnotherQueue();
     void setupCancelledKeepsTheQueue();
+    void warnsAtOnceWhenTheServiceDoesNotAnswer_data();
+    void warnsAtOnceWhenTheServiceDoesNotAnswer();
+    // Last: it ends the scheduler.
+    void warnsWhenTheSchedulerHasGone();
 
 private:
     struct Job
@@ -73,6 +81,61 @@ forms::Modal::Answer chooseQueue(const QString& queue, QDialogButtonBox::Standar
         QTest::mouseClick(buttons->button(press), Qt::LeftButton);
         return dialog.result();
     };
+}
+
+// Qt's own requests to a print service that does not answer wait for a minute each; ours give
+// up after a few seconds.
+constexpr qint64 NoHang = 20000;
+
+// Holds the test's scheduler stopped (SIGSTOP): it still takes connections but answers nothing.
+class PausedScheduler
+{
+public:
+    PausedScheduler()
+        : m_pid(qEnvironmentVariableIntValue("LIKOZOR_CUPS_SCHEDULER_PID"))
+    {
+        if (m_pid > 0 && kill(m_pid, SIGSTOP) == 0)
+            m_paused = waitForState('T');
+    }
+    ~PausedScheduler()
+    {
+        if (m_pid > 0)
+            kill(m_pid, SIGCONT);
+    }
+    Q_DISABLE_COPY_MOVE(PausedScheduler)
+
+    bool paused() const { return m_paused; }
+
+private:
+    bool waitForState(char wanted) const
+    {
+        for (int i = 0; i < 100; ++i) {
+            QFile stat(u"/proc/%1/stat"_s.arg(m_pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray line = stat.readAll();
+            const qsizetype end = line.lastIndexOf(')');
+            if (end > 0 && line.size() > end + 2 && line.at(end + 2) == wanted)
+                return true;
+            usleep(10000);
+        }
+        return false;
+    }
+
+    pid_t m_pid = 0;
+    bool m_paused = false;
+};
+
+// Every caption as it was, but for the closing word that a begun print pads.
+QString captionsChanged(const TemplateSheet& before, const TemplateSheet& after)
+{
+    for (int i = 0; i < before.labelCount(); ++i) {
+        const QString was = before.labelCaption(i);
+        const QString now = after.labelCaption(i);
+        if (now != was && !(was == u"глазами."_s && now == u"   глазами."_s))
+            return u"Label1(%1) changed from \"%2\" to \"%3\""_s.arg(i).arg(was, now);
+    }
+    return {};
 }
 
 } // namespace
@@ -207,6 +270,79 @@ void TestCupsPrint::setupCancelledKeepsTheQueue()
     TemplateSheet sheet = TemplateSheet::composed();
     QVERIFY(printing.printResult(sheet));
     QCOMPARE(waitForOnlyJob().queue, First);
+}
+
+void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("at the first print of the run") << u"first print"_s;
+    QTest::newRow("at a print after the printer was chosen") << u"later print"_s;
+    QTest::newRow("while the page is being drawn") << u"drawing"_s;
+    QTest::newRow("at printer setup") << u"setup"_s;
+}
+
+void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer()
+{
+    QFETCH(QString, when);
+    QVERIFY(addQueue(First));
+    print::Printing printing;
+    if (when == u"later print"_s)
+        QCOMPARE(printing.printer().printerName(), First);
+    TemplateSheet sheet = TemplateSheet::composed();
+    const TemplateSheet before = sheet;
+
+    std::optional<PausedScheduler> paused;
+    if (when == u"drawing"_s) {
+        // Once the labels are on the page, before it is handed over.
+        sheet.onLineRead = [&paused](int) {
+            if (!paused)
+                paused.emplace();
+        };
+    } else {
+        paused.emplace();
+        QVERIFY(paused->paused());
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    WarningCatcher warning;
+    if (when == u"setup"_s)
+        QVERIFY(!printing.printerSetup());
+    else
+        QVERIFY(!printing.printResult(sheet));
+    QVERIFY2(timer.elapsed() < NoHang, qPrintable(u"%1 ms"_s.arg(timer.elapsed())));
+    QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
+    QVERIFY(paused && paused->paused());
+    paused.reset();
+
+    const QString changed = captionsChanged(before, sheet);
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
+    QCOMPARE(jobs().size(), 0);
+    // Answering again, the service takes the next print.
+    sheet.onLineRead = {};
+    QVERIFY(printing.printResult(sheet));
+    QCOMPARE(waitForOnlyJob().queue, First);
+}
+
+void TestCupsPrint::warnsWhenTheSchedulerHasGone()
+{
+    QVERIFY(addQueue(First));
+    print::Printing printing;
+    QCOMPARE(printing.printer().printerName(), First);
+    const pid_t scheduler = qEnvironmentVariableIntValue("LIKOZOR_CUPS_SCHEDULER_PID");
+    QVERIFY(scheduler > 0);
+    QVERIFY(kill(scheduler, SIGKILL) == 0);
+    // Gone once its parent has reaped it.
+    QTRY_VERIFY(!QFile::exists(u"/proc/%1"_s.arg(scheduler)));
+
+    TemplateSheet sheet = TemplateSheet::composed();
+    WarningCatcher warning;
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!printing.printResult(sheet));
+    QVERIFY2(timer.elapsed() < NoHang, qPrintable(u"%1 ms"_s.arg(timer.elapsed())));
+    QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
+    QCOMPARE(sheet.labelCaption(18), u"глазами."_s);
 }
 
 QList<TestCupsPrint::Job> TestCupsPrint::jobs() const

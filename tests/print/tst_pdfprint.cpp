@@ -12,9 +12,14 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +42,7 @@ private Q_SLOTS:
     void warnsWithoutPrinting_data();
     void warnsWithoutPrinting();
     void setupWritesTheChoiceIntoThePrinterOfTheRun();
+    void printsOrWarnsWhenTheChosenFolderIsReadOnly();
     void setupCancelledLeavesThePrinterAsItWas();
     void setupAsksNeitherRangeNorCopies();
 
@@ -179,12 +185,17 @@ void TestPdfPrint::warnsWithoutPrinting_data()
     QTest::newRow("no printer is installed") << QString();
     QTest::newRow("the output file is a folder") << u"folder"_s;
     QTest::newRow("the output file's folder does not exist") << u"missing/sheet.pdf"_s;
+    // Fails for root as well, which is not stopped by permissions.
+    QTest::newRow("the output file's folder is a regular file") << u"plain.txt/sheet.pdf"_s;
 }
 
 void TestPdfPrint::warnsWithoutPrinting()
 {
     QFETCH(QString, outputFile);
     QDir().mkpath(m_dir.filePath(u"folder"_s));
+    QFile plain(m_dir.filePath(u"plain.txt"_s));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
 
     print::Printing printing;
     if (!outputFile.isEmpty())
@@ -212,6 +223,37 @@ void TestPdfPrint::setupWritesTheChoiceIntoThePrinterOfTheRun()
     TemplateSheet sheet;
     QVERIFY(printing.printResult(sheet));
     QCOMPARE(pdftools::readText(file).size(), 1);
+}
+
+void TestPdfPrint::printsOrWarnsWhenTheChosenFolderIsReadOnly()
+{
+    const QString folder = m_dir.filePath(u"read-only"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath(u"sheet.pdf"_s);
+    print::Printing printing;
+    forms::Modal::setNextAnswer(
+        pressButton(QDialogButtonBox::Ok, [&](QDialog& dialog) { typeFileName(dialog, file); }));
+    QVERIFY(printing.printerSetup());
+    QCOMPARE(printing.printer().outputFileName(), file);
+
+    // Taken away after setup; root (as in CI) may still write there, and then gets its page.
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    const bool writable = access(QFile::encodeName(folder).constData(), W_OK) == 0;
+    TemplateSheet sheet = TemplateSheet::composed();
+    std::optional<WarningCatcher> warning;
+    if (!writable)
+        warning.emplace();
+    QCOMPARE(printing.printResult(sheet), writable);
+    if (writable) {
+        QCOMPARE(pdftools::readText(file).size(), 1);
+    } else {
+        QVERIFY2(warning->problem().isEmpty(), qPrintable(warning->problem()));
+        QVERIFY(!QFileInfo(file).exists());
+        QCOMPARE(sheet.labelCaption(18), u"глазами."_s);
+    }
 }
 
 void TestPdfPrint::setupCancelledLeavesThePrinterAsItWas()

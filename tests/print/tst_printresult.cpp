@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
+    // First, before any print of the run.
+    void leavesThePrintServiceAloneUntilAskedToPrint();
     void printsTheShownSheetAtOneAndAHalfTimes();
     void padsTheClosingWordOnScreenOnce();
     void warnsWithoutAPrinterAndLeavesTheSheet();
@@ -83,6 +86,18 @@ QList<pdftools::Page> TestPrintResult::pressPrint(const QString& name)
     printer.setPageSize(QPageSize(QPageSize::A4));
     QTest::keyClick(m_main.get(), Qt::Key_P, Qt::ControlModifier);
     return pdftools::readText(printer.outputFileName());
+}
+
+void TestPrintResult::leavesThePrintServiceAloneUntilAskedToPrint()
+{
+    // Through a finished survey: making the printer and loading libcups cost every start.
+    QVERIFY(!m_main->printing().hasPrinter());
+    QFile maps(u"/proc/self/maps"_s);
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY(!maps.readAll().contains("/libcups.so"));
+
+    QVERIFY(!pressPrint(u"first.pdf"_s).isEmpty());
+    QVERIFY(m_main->printing().hasPrinter());
 }
 
 void TestPrintResult::printsTheShownSheetAtOneAndAHalfTimes()
