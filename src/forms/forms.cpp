@@ -4,7 +4,6 @@
 #include "controls.h"
 
 #include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -258,12 +257,16 @@ void Forms::reset()
         discard(form);
 }
 
+QEvent::Type Forms::keyClaim()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
 bool Forms::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType())
         return handleKey(watched, static_cast<QKeyEvent*>(event));
-    if (event->type() == QEvent::KeyRelease)
-        m_editorKey = nullptr;
     return false;
 }
 
@@ -274,15 +277,11 @@ bool Forms::handleKey(QObject* watched, QKeyEvent* event)
         return false;
     if (event->modifiers() & ~Qt::KeypadModifier)
         return false;
-    // A spin box editing in place (the calendar's year) finishes or cancels its own edit, and
-    // the key goes no further when the box passes it on to its parents.
-    if (event == m_editorKey)
-        return true;
-    if (qobject_cast<QAbstractSpinBox*>(watched) ||
-        qobject_cast<QAbstractSpinBox*>(watched->parent())) {
-        m_editorKey = event;
+    QKeyEvent probe(keyClaim(), key, event->modifiers());
+    probe.ignore();
+    QCoreApplication::sendEvent(watched, &probe);
+    if (probe.isAccepted())
         return false;
-    }
     Form* form = nullptr;
     for (auto* widget = static_cast<QWidget*>(watched); widget; widget = widget->parentWidget()) {
         if ((form = qobject_cast<Form*>(widget)))

@@ -2,6 +2,7 @@
 
 #include "form.h"
 
+#include <QEvent>
 #include <QHash>
 #include <QMdiArea>
 #include <QObject>
@@ -40,6 +41,10 @@ public:
     void unload(const QString& name);
 
     Form* activeForm() const { return m_active; }
+
+    // Before Enter or Escape works a page's buttons, its widget gets a key event of this type;
+    // a widget that accepts it (an editor open in place) takes the key for itself.
+    static QEvent::Type keyClaim();
 
     // Brackets a modal window of the program: the active child is deactivated while it is open
     // and activated again when it closes.
@@ -83,8 +88,6 @@ private:
     QHash<QString, Form*> m_loaded;
     QPointer<Form> m_active;
     QList<QPointer<Form>> m_suspended;
-    // The key press an in-place editor has taken, until its release.
-    const QEvent* m_editorKey = nullptr;
     bool m_switching = false;
     bool m_ended = false;
 };

@@ -1,10 +1,58 @@
 #include "monthview.h"
 
+#include <forms.h>
+
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QSpinBox>
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace wizard {
+
+namespace {
+
+const QDate firstOffered(1900, 1, 1);
+constexpr qsizetype longestTyped = 10; // "15.03.1965"
+
+bool isEnterOrEscape(const QKeyEvent* event)
+{
+    const int key = event->key();
+    return (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) &&
+           !(event->modifiers() & ~Qt::KeypadModifier);
+}
+
+bool isSeparator(QChar character)
+{
+    return character == u'.' || character == u'/' || character == u'-' || character == u',';
+}
+
+} // namespace
+
+// The calendar's own eventFilter also serves Qt, which sets it on the whole application while
+// the year editor is open; the table's and the editor's keys come through this one instead.
+class MonthView::KeyFilter final : public QObject
+{
+public:
+    explicit KeyFilter(MonthView* view)
+        : QObject(view)
+        , m_view(view)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return m_view->filterPart(watched, event);
+    }
+
+private:
+    MonthView* m_view;
+};
 
 MonthView::MonthView(QWidget* parent)
     : QCalendarWidget(parent)
@@ -12,10 +60,32 @@ MonthView::MonthView(QWidget* parent)
     setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
-    setMaximumDate(QDate::currentDate());
+    // Qt's own typed-date popup starts from a blank date and can land thousands of years away;
+    // the table takes typed dates itself instead.
+    setDateEditEnabled(false);
+    setDateRange(firstOffered, QDate::currentDate());
     // A design date in the past, so that writing the parts one by one from it never passes
     // through a date after today.
     setSelectedDate(QDate(1980, 1, 1));
+
+    auto* keys = new KeyFilter(this);
+    m_table = focusProxy();
+    m_table->installEventFilter(keys);
+    m_yearEditor = findChild<QSpinBox*>(u"qt_calendar_yearedit"_s);
+    if (m_yearEditor)
+        m_yearEditor->installEventFilter(keys);
+
+    m_typedLabel = new QLabel(this);
+    m_typedLabel->setObjectName(u"typedDate"_s);
+    m_typedLabel->setAutoFillBackground(true);
+    m_typedLabel->setBackgroundRole(QPalette::ToolTipBase);
+    m_typedLabel->setForegroundRole(QPalette::ToolTipText);
+    m_typedLabel->setFrameShape(QFrame::Box);
+    m_typedLabel->setAlignment(Qt::AlignCenter);
+    m_typedLabel->setTextFormat(Qt::PlainText);
+    m_typedLabel->hide();
+
+    connect(this, &QCalendarWidget::currentPageChanged, this, &MonthView::followPage);
 }
 
 void MonthView::setDay(int day)
@@ -40,6 +110,134 @@ void MonthView::select(int year, int month, int day)
         return;
     const QDate date(first.year(), first.month(), std::clamp(day, 1, first.daysInMonth()));
     setSelectedDate(std::clamp(date, minimumDate(), maximumDate()));
+}
+
+void MonthView::followPage(int year, int month)
+{
+    const QDate selected = selectedDate();
+    if (selected.year() == year && selected.month() == month)
+        return;
+    // A page past either end of the range selects that end, and the page turns back to it.
+    select(year, month, selected.day());
+}
+
+QDate MonthView::parseTyped(const QString& text)
+{
+    static const QRegularExpression withSeparators(u"^(\\d{1,2})[./,-](\\d{1,2})[./,-](\\d{4})$"_s);
+    static const QRegularExpression digitsOnly(u"^(\\d{2})(\\d{2})(\\d{4})$"_s);
+    QRegularExpressionMatch match = withSeparators.match(text);
+    if (!match.hasMatch())
+        match = digitsOnly.match(text);
+    if (!match.hasMatch())
+        return {};
+    return QDate(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
+}
+
+bool MonthView::filterPart(QObject* watched, QEvent* event)
+{
+    const bool table = watched == m_table;
+
+    if (event->type() == forms::Forms::keyClaim()) {
+        // Enter and Escape are the page's keys unless a typed date or the year editor is
+        // open: then they finish it, and the page's buttons never see them.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (isEnterOrEscape(key) && (table ? !m_typed.isEmpty() : m_yearEditor->isVisible())) {
+            key->accept();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (table ? tableKey(key) : yearEditorKey(key)) {
+            // Accepted, or the key would go on to the parents and press the page's buttons.
+            key->accept();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut && table) {
+        setTyped({});
+    }
+    return false;
+}
+
+bool MonthView::tableKey(QKeyEvent* event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((key == Qt::Key_PageUp || key == Qt::Key_PageDown) && modifiers == Qt::ControlModifier) {
+        setTyped({});
+        const QDate date = selectedDate().addYears(key == Qt::Key_PageUp ? -1 : 1);
+        setSelectedDate(std::clamp(date, minimumDate(), maximumDate()));
+        return true;
+    }
+
+    const QString text = event->text();
+    const QChar character = text.size() == 1 ? text.front() : QChar();
+    if (modifiers == Qt::NoModifier && (character.isDigit() || isSeparator(character))) {
+        const bool startsWithDigit = !m_typed.isEmpty() || character.isDigit();
+        if (character.isDigit() && character.digitValue() >= 0 && startsWithDigit &&
+            m_typed.size() < longestTyped)
+            setTyped(m_typed + QChar(u'0' + character.digitValue()));
+        else if (isSeparator(character) && startsWithDigit && m_typed.size() < longestTyped)
+            setTyped(m_typed + character);
+        return true;
+    }
+    if (m_typed.isEmpty())
+        return false;
+
+    if (key == Qt::Key_Backspace && modifiers == Qt::NoModifier) {
+        setTyped(m_typed.chopped(1));
+        return true;
+    }
+    if (isEnterOrEscape(event)) {
+        if (key != Qt::Key_Escape) {
+            const QDate date = parseTyped(m_typed);
+            // A date that is not whole or lies outside the range stays on show to be mended.
+            if (!date.isValid() || date < minimumDate() || date > maximumDate())
+                return true;
+            setSelectedDate(date);
+        }
+        setTyped({});
+        return true;
+    }
+    // Any other key drops the typing and does its usual work.
+    setTyped({});
+    return false;
+}
+
+bool MonthView::yearEditorKey(QKeyEvent* event)
+{
+    if (!m_yearEditor->isVisible() || !isEnterOrEscape(event))
+        return false;
+    if (event->key() == Qt::Key_Escape)
+        QCalendarWidget::keyPressEvent(event); // puts the year shown back and closes the editor
+    else
+        static_cast<QObject*>(m_yearEditor)->event(event); // takes the year typed
+    m_table->setFocus();
+    return true;
+}
+
+void MonthView::setTyped(const QString& text)
+{
+    m_typed = text;
+    if (m_typed.isEmpty()) {
+        m_typedLabel->hide();
+        return;
+    }
+    m_typedLabel->setText(u"Дата: "_s + m_typed);
+    placeTypedLabel();
+    m_typedLabel->show();
+    m_typedLabel->raise();
+}
+
+void MonthView::resizeEvent(QResizeEvent* event)
+{
+    QCalendarWidget::resizeEvent(event);
+    placeTypedLabel();
+}
+
+void MonthView::placeTypedLabel()
+{
+    const int height = m_typedLabel->sizeHint().height();
+    m_typedLabel->setGeometry(0, this->height() - height, width(), height);
 }
 
 } // namespace wizard

@@ -1,12 +1,23 @@
 #pragma once
 
 #include <QCalendarWidget>
+#include <QString>
+
+class QKeyEvent;
+class QLabel;
+class QSpinBox;
 
 namespace wizard {
 
 // A one-month calendar whose selected date is read and written a part at a time. It speaks
-// Russian whatever the system's locale, and offers no date after today: a birth date cannot
-// lie in the future.
+// Russian whatever the system's locale, and offers 1 January 1900 to today: a birth date cannot
+// lie in the future. The selected date is always on view: turning the page by any route moves
+// the selection to the same day of the new month.
+//
+// Keys besides the table's own: Ctrl+PageUp/Ctrl+PageDown go a year back or forward; digits
+// and separators type a date (15031965, 15.03.1965, 15.3.1965), which Enter takes when it is a
+// whole date in range, Backspace corrects and Escape drops. Enter and Escape in the year editor
+// take or cancel the year and go no further.
 class MonthView final : public QCalendarWidget
 {
     Q_OBJECT
@@ -20,13 +31,35 @@ public:
 
     // Each write changes one part of the selected date and keeps the other two. A day that the
     // month does not have becomes the month's last day (31 March, month 2: 28 or 29 February);
-    // a date after today becomes today.
+    // a date outside the range becomes its nearest end.
     void setDay(int day);
     void setMonth(int month);
     void setYear(int year);
 
+    // The date being typed, empty when none is.
+    QString typedDate() const { return m_typed; }
+
+    // A typed date: day, month and four-digit year, with separators or as eight digits.
+    // Null when the text is not a whole valid date.
+    static QDate parseTyped(const QString& text);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    class KeyFilter;
+    bool filterPart(QObject* watched, QEvent* event);
     void select(int year, int month, int day);
+    void followPage(int year, int month);
+    bool tableKey(QKeyEvent* event);
+    bool yearEditorKey(QKeyEvent* event);
+    void setTyped(const QString& text);
+    void placeTypedLabel();
+
+    QWidget* m_table = nullptr;
+    QSpinBox* m_yearEditor = nullptr;
+    QLabel* m_typedLabel = nullptr;
+    QString m_typed;
 };
 
 } // namespace wizard

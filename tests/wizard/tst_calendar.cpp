@@ -1,0 +1,400 @@
+#include "survey.h"
+
+#include <forms.h>
+#include <monthview.h>
+#include <printfrm.h>
+#include <sheetlabel.h>
+#include <testfrm.h>
+#include <testfrm1.h>
+#include <testfrm2.h>
+#include <testfrm3.h>
+#include <testfrm4.h>
+#include <testfrm5.h>
+#include <testfrm6.h>
+#include <testfrm7.h>
+#include <textbox.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+using forms::Forms;
+
+namespace {
+
+QDate selected(const wizard::MonthView* calendar)
+{
+    return QDate(calendar->Year(), calendar->Month(), calendar->Day());
+}
+
+QToolButton* navigation(wizard::MonthView* calendar, const char* name)
+{
+    return calendar->findChild<QToolButton*>(QString::fromLatin1(name));
+}
+
+// Picks a month from the header's month menu by a click, as the menu runs its own loop.
+void pickMonth(wizard::MonthView* calendar, int month)
+{
+    QToolButton* button = navigation(calendar, "qt_calendar_monthbutton");
+    QMenu* menu = button->menu();
+    QAction* action = menu->actions().at(month - 1);
+    QTimer::singleShot(0, menu, [menu, action] {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    });
+    // Should the click miss, the menu still closes and the test fails instead of hanging.
+    QTimer::singleShot(2000, menu, &QMenu::close);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Opens the header's year editor by a click and types a year into it, then the closing key.
+void editYear(wizard::MonthView* calendar, const QString& year, Qt::Key closing)
+{
+    QTest::mouseClick(navigation(calendar, "qt_calendar_yearbutton"), Qt::LeftButton);
+    auto* editor = calendar->findChild<QSpinBox*>(u"qt_calendar_yearedit"_s);
+    QTRY_VERIFY(editor->isVisible());
+    QTRY_VERIFY(editor->hasFocus());
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, year);
+    QTest::keyClick(editor, closing);
+    QTRY_VERIFY(!editor->isVisible());
+}
+
+// Fills the names so that Enter, if it escaped the calendar, would leave the page.
+TestFrm& answeredRespondentPage()
+{
+    TestFrm& page = Forms::get<TestFrm>();
+    page.Text1->setText(u"Петрова"_s);
+    page.Text2->setText(u"Анна"_s);
+    page.Text3->setText(u"Сергеевна"_s);
+    return page;
+}
+
+QWidget* focused()
+{
+    return QApplication::focusWidget();
+}
+
+// Tab until the focus reaches the widget, as a keyboard user would.
+bool tabTo(QWidget* target)
+{
+    for (int presses = 0; presses < 40 && focused() != target; ++presses)
+        QTest::keyClick(focused(), Qt::Key_Tab);
+    return focused() == target;
+}
+
+void typeKeys(const QString& text)
+{
+    for (const QChar character : text)
+        QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, QString(character),
+                            Qt::NoModifier);
+}
+
+// Waits for the page's completion rule, then presses Enter where the focus is.
+bool enterWhenAnswered(QPushButton* forward)
+{
+    if (!QTest::qWaitFor([forward] { return forward->isEnabled(); }, 2000))
+        return false;
+    QTest::keyClick(focused(), Qt::Key_Return);
+    return true;
+}
+
+bool tickByKeys(QAbstractButton* button)
+{
+    if (!tabTo(button))
+        return false;
+    QTest::keyClick(button, Qt::Key_Space);
+    return button->isChecked();
+}
+
+// An exclusive group takes one stop in the tab order; the arrows move within it.
+bool chooseByKeys(const QList<QRadioButton*>& group, int index)
+{
+    for (int presses = 0; presses < 40 && !group.contains(focused()); ++presses)
+        QTest::keyClick(focused(), Qt::Key_Tab);
+    if (!group.contains(focused()))
+        return false;
+    for (int presses = 0; presses < 20 && focused() != group.at(index); ++presses)
+        QTest::keyClick(focused(), Qt::Key_Down);
+    if (focused() != group.at(index))
+        return false;
+    QTest::keyClick(focused(), Qt::Key_Space);
+    return group.at(index)->isChecked();
+}
+
+template <std::size_t N>
+QList<QRadioButton*> group(const std::array<QRadioButton*, N>& buttons, std::size_t first = 0,
+                           std::size_t count = N)
+{
+    return QList<QRadioButton*>(buttons.begin() + first, buttons.begin() + first + count);
+}
+
+} // namespace
+
+class CalendarTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void everyRouteSelectsTheDateOnView_data();
+    void everyRouteSelectsTheDateOnView();
+    void typedDateShowsWhileTyped();
+    void escapeInTheYearEditorKeepsThePage();
+    void parseTyped_data();
+    void parseTyped();
+    void keyboardOnlySurveyCountsTheAge_data();
+    void keyboardOnlySurveyCountsTheAge();
+};
+
+void CalendarTest::initTestCase()
+{
+    Survey::prepare();
+}
+
+void CalendarTest::everyRouteSelectsTheDateOnView_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QDate>("expected");
+    const QDate today = QDate::currentDate();
+    const QDate lastYearTomorrow = today.addYears(-1).addDays(1);
+    const QString thisYear = QString::number(today.year());
+
+    QTest::newRow("the next-month arrow takes 31 January 1980 to 29 February")
+        << QDate(1980, 1, 31) << u"next"_s << QString() << QDate(1980, 2, 29);
+    QTest::newRow("the previous-month arrow takes 31 March 1981 to 28 February")
+        << QDate(1981, 3, 31) << u"previous"_s << QString() << QDate(1981, 2, 28);
+    QTest::newRow("the previous-month arrow in January 1900 keeps the date")
+        << QDate(1900, 1, 20) << u"previous"_s << QString() << QDate(1900, 1, 20);
+    QTest::newRow("the next-month arrow in this month stops at today")
+        << today << u"next"_s << QString() << today;
+    QTest::newRow("the month menu takes 31 January 1990 to 28 February")
+        << QDate(1990, 1, 31) << u"menu"_s << u"2"_s << QDate(1990, 2, 28);
+    QTest::newRow("the month menu keeps the day in a long month")
+        << QDate(1980, 4, 11) << u"menu"_s << u"9"_s << QDate(1980, 9, 11);
+    QTest::newRow("the year editor takes 29 February 1980 to 28 February 1981")
+        << QDate(1980, 2, 29) << u"year"_s << u"1981"_s << QDate(1981, 2, 28);
+    QTest::newRow("the year editor reaches 1900")
+        << QDate(1980, 4, 11) << u"year"_s << u"1900"_s << QDate(1900, 4, 11);
+    QTest::newRow("the year editor to this year past today stops at today")
+        << QDate(1980, 12, 31) << u"year"_s << thisYear << today;
+    QTest::newRow("Escape in the year editor keeps the date")
+        << QDate(1980, 4, 11) << u"year-escape"_s << u"1975"_s << QDate(1980, 4, 11);
+    QTest::newRow("PageDown takes 31 January 1980 to 29 February")
+        << QDate(1980, 1, 31) << u"keys"_s << u"PgDown"_s << QDate(1980, 2, 29);
+    QTest::newRow("PageUp takes 31 March 1980 to 29 February")
+        << QDate(1980, 3, 31) << u"keys"_s << u"PgUp"_s << QDate(1980, 2, 29);
+    QTest::newRow("Ctrl+PageUp goes a year back")
+        << QDate(1980, 4, 11) << u"keys"_s << u"Ctrl+PgUp"_s << QDate(1979, 4, 11);
+    QTest::newRow("Ctrl+PageUp from 29 February goes to 28 February")
+        << QDate(1980, 2, 29) << u"keys"_s << u"Ctrl+PgUp"_s << QDate(1979, 2, 28);
+    QTest::newRow("Ctrl+PageUp in 1900 stops at 1 January 1900")
+        << QDate(1900, 6, 5) << u"keys"_s << u"Ctrl+PgUp"_s << QDate(1900, 1, 1);
+    QTest::newRow("Ctrl+PageDown past today stops at today")
+        << lastYearTomorrow << u"keys"_s << u"Ctrl+PgDown"_s << today;
+    QTest::newRow("the right arrow moves a day")
+        << QDate(1980, 1, 31) << u"keys"_s << u"Right"_s << QDate(1980, 2, 1);
+    QTest::newRow("eight digits type the date")
+        << QDate(1980, 4, 11) << u"typed"_s << u"15031965"_s << QDate(1965, 3, 15);
+    QTest::newRow("a date with dots types the date")
+        << QDate(1980, 4, 11) << u"typed"_s << u"15.03.1965"_s << QDate(1965, 3, 15);
+    QTest::newRow("single-digit day and month type the date")
+        << QDate(1980, 4, 11) << u"typed"_s << u"1.3.1965"_s << QDate(1965, 3, 1);
+    QTest::newRow("1 January 1900 can be typed")
+        << QDate(1980, 4, 11) << u"typed"_s << u"01011900"_s << QDate(1900, 1, 1);
+    QTest::newRow("today can be typed")
+        << QDate(1980, 4, 11) << u"typed"_s << today.toString(u"dd.MM.yyyy"_s) << today;
+    QTest::newRow("a date before 1900 changes nothing")
+        << QDate(1980, 4, 11) << u"typed"_s << u"31121899"_s << QDate(1980, 4, 11);
+    QTest::newRow("a date after today changes nothing")
+        << QDate(1980, 4, 11) << u"typed"_s << today.addDays(1).toString(u"ddMMyyyy"_s)
+        << QDate(1980, 4, 11);
+    QTest::newRow("30 February changes nothing")
+        << QDate(1980, 4, 11) << u"typed"_s << u"30.02.1980"_s << QDate(1980, 4, 11);
+    QTest::newRow("a two-digit year changes nothing")
+        << QDate(1980, 4, 11) << u"typed"_s << u"15.3.65"_s << QDate(1980, 4, 11);
+    QTest::newRow("a month 13 changes nothing")
+        << QDate(1980, 4, 11) << u"typed"_s << u"01131980"_s << QDate(1980, 4, 11);
+}
+
+void CalendarTest::everyRouteSelectsTheDateOnView()
+{
+    QFETCH(QDate, from);
+    QFETCH(QString, route);
+    QFETCH(QString, input);
+    QFETCH(QDate, expected);
+    Survey survey;
+    TestFrm& page = answeredRespondentPage();
+    wizard::MonthView* calendar = page.MonthView1;
+    calendar->setSelectedDate(from);
+    QWidget* table = calendar->focusProxy();
+    table->setFocus();
+    QTRY_VERIFY(table->hasFocus());
+
+    if (route == u"next"_s) {
+        QTest::mouseClick(navigation(calendar, "qt_calendar_nextmonth"), Qt::LeftButton);
+    } else if (route == u"previous"_s) {
+        QTest::mouseClick(navigation(calendar, "qt_calendar_prevmonth"), Qt::LeftButton);
+    } else if (route == u"menu"_s) {
+        pickMonth(calendar, input.toInt());
+    } else if (route == u"year"_s) {
+        editYear(calendar, input, Qt::Key_Return);
+    } else if (route == u"year-escape"_s) {
+        editYear(calendar, input, Qt::Key_Escape);
+    } else if (route == u"keys"_s) {
+        const QKeySequence sequence(input);
+        const QKeyCombination combination = sequence[0];
+        QTest::keyClick(table, combination.key(), combination.keyboardModifiers());
+    } else {
+        QTest::keyClicks(table, input);
+        QTest::keyClick(table, Qt::Key_Return);
+        // A date not taken stays on show until Escape drops it.
+        if (expected == from)
+            QCOMPARE(calendar->typedDate(), input);
+        QTest::keyClick(table, Qt::Key_Escape);
+        QCOMPARE(calendar->typedDate(), QString());
+    }
+
+    QCOMPARE(calendar->selectedDate(), expected);
+    QCOMPARE(selected(calendar), expected);
+    QCOMPARE(calendar->yearShown(), expected.year());
+    QCOMPARE(calendar->monthShown(), expected.month());
+    // Neither Enter nor Escape reached the page's buttons.
+    QVERIFY(page.isShown());
+}
+
+void CalendarTest::typedDateShowsWhileTyped()
+{
+    Survey survey;
+    wizard::MonthView* calendar = answeredRespondentPage().MonthView1;
+    QWidget* table = calendar->focusProxy();
+    table->setFocus();
+    auto* shown = calendar->findChild<QLabel*>(u"typedDate"_s);
+    QVERIFY(shown && !shown->isVisible());
+    QTest::keyClicks(table, u"15.03.196"_s);
+    QTRY_VERIFY(shown->isVisible());
+    QCOMPARE(shown->text(), u"Дата: 15.03.196"_s);
+    QTest::keyClick(table, Qt::Key_Backspace);
+    QCOMPARE(shown->text(), u"Дата: 15.03.19"_s);
+    // Another key drops the typing and does its own work.
+    QTest::keyClick(table, Qt::Key_Left);
+    QVERIFY(!shown->isVisible());
+    QCOMPARE(calendar->selectedDate(), QDate(1980, 4, 10));
+}
+
+void CalendarTest::escapeInTheYearEditorKeepsThePage()
+{
+    Survey survey;
+    TestFrm& page = answeredRespondentPage();
+    wizard::MonthView* calendar = page.MonthView1;
+    QTRY_VERIFY(page.Command1->isEnabled());
+    editYear(calendar, u"1975"_s, Qt::Key_Escape);
+    QVERIFY(page.isShown());
+    QCOMPARE(calendar->selectedDate(), QDate(1980, 4, 11));
+    // The abandoned year is not taken by a later Enter, which is the page's again.
+    QTRY_VERIFY(calendar->focusProxy()->hasFocus());
+    QTest::keyClick(calendar->focusProxy(), Qt::Key_Return);
+    QVERIFY(!page.isShown());
+    QCOMPARE(calendar->selectedDate(), QDate(1980, 4, 11));
+}
+
+void CalendarTest::parseTyped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("expected");
+    QTest::newRow("eight digits") << u"15031965"_s << QDate(1965, 3, 15);
+    QTest::newRow("dots") << u"15.03.1965"_s << QDate(1965, 3, 15);
+    QTest::newRow("slashes and single digits") << u"5/3/1965"_s << QDate(1965, 3, 5);
+    QTest::newRow("dashes") << u"05-03-1965"_s << QDate(1965, 3, 5);
+    QTest::newRow("seven digits are not a date") << u"1531965"_s << QDate();
+    QTest::newRow("a five-digit year is not a date") << u"15.03.19650"_s << QDate();
+    QTest::newRow("day zero is not a date") << u"00.03.1965"_s << QDate();
+    QTest::newRow("a missing part is not a date") << u"15..1965"_s << QDate();
+}
+
+void CalendarTest::parseTyped()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, expected);
+    QCOMPARE(wizard::MonthView::parseTyped(text), expected);
+}
+
+void CalendarTest::keyboardOnlySurveyCountsTheAge_data()
+{
+    QTest::addColumn<QDate>("born");
+    QTest::addColumn<QString>("age");
+    const QDate today = QDate::currentDate();
+    QTest::newRow("born 40 years ago today is 40") << today.addYears(-40) << u", 40 лет"_s;
+    QTest::newRow("born 40 years ago tomorrow is 39")
+        << today.addYears(-40).addDays(1) << u", 39 лет"_s;
+}
+
+void CalendarTest::keyboardOnlySurveyCountsTheAge()
+{
+    QFETCH(QDate, born);
+    QFETCH(QString, age);
+    Survey survey;
+
+    TestFrm& respondent = Forms::get<TestFrm>();
+    QVERIFY(tabTo(respondent.Text1));
+    typeKeys(u"Петрова"_s);
+    QVERIFY(tabTo(respondent.Text2));
+    typeKeys(u"Анна"_s);
+    QVERIFY(tabTo(respondent.Text3));
+    typeKeys(u"Сергеевна"_s);
+    QVERIFY(tabTo(respondent.MonthView1->focusProxy()));
+    typeKeys(born.toString(u"dd.MM.yyyy"_s));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QCOMPARE(respondent.MonthView1->selectedDate(), born);
+    QVERIFY(respondent.isShown());
+    QVERIFY(enterWhenAnswered(respondent.Command1));
+
+    TestFrm1& qualities = Forms::get<TestFrm1>();
+    QTRY_VERIFY(qualities.isShown());
+    QVERIFY(tickByKeys(qualities.Check1[0]));
+    QVERIFY(enterWhenAnswered(qualities.Command1));
+
+    const auto answerText = [](auto& page, const QString& text) {
+        QTRY_VERIFY(page.isShown());
+        QVERIFY(tabTo(page.Text1));
+        typeKeys(text);
+        QVERIFY(enterWhenAnswered(page.Command1));
+    };
+    answerText(Forms::get<TestFrm2>(), u"терпения"_s);
+    answerText(Forms::get<TestFrm3>(), u"доброту"_s);
+
+    TestFrm4& influence = Forms::get<TestFrm4>();
+    QTRY_VERIFY(influence.isShown());
+    QVERIFY(chooseByKeys(group(influence.Option1), 1));
+    QVERIFY(enterWhenAnswered(influence.Command1));
+
+    answerText(Forms::get<TestFrm5>(), u"честность"_s);
+    answerText(Forms::get<TestFrm6>(), u"право на уважение"_s);
+
+    TestFrm7& looks = Forms::get<TestFrm7>();
+    QTRY_VERIFY(looks.isShown());
+    QVERIFY(chooseByKeys({looks.Option1, looks.Option2}, 1));
+    QVERIFY(chooseByKeys(group(looks.Option4), 2));
+    QVERIFY(chooseByKeys(group(looks.Option5), 1));
+    QVERIFY(chooseByKeys(group(looks.Option3, 0, 4), 2));
+    QVERIFY(chooseByKeys(group(looks.Option3, 4, 4), 1));
+    QVERIFY(enterWhenAnswered(looks.Command1));
+
+    PrintFrm& sheet = Forms::get<PrintFrm>();
+    QTRY_VERIFY(sheet.isShown());
+    QCOMPARE(sheet.Label1[3]->caption(), u"Петрова Анна Сергеевна"_s + age);
+}
+
+QTEST_MAIN(CalendarTest)
+#include "tst_calendar.moc"
