@@ -1,6 +1,6 @@
 #include "monthview.h"
 
-#include <forms.h>
+#include <forms/forms.h>
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,18 +1,15 @@
 #include "survey.h"
 
-#include <forms.h>
-#include <monthview.h>
-#include <printfrm.h>
-#include <sheetlabel.h>
-#include <testfrm.h>
-#include <testfrm1.h>
-#include <testfrm2.h>
-#include <testfrm3.h>
-#include <testfrm4.h>
-#include <testfrm5.h>
-#include <testfrm6.h>
-#include <testfrm7.h>
-#include <textbox.h>
+#include <forms/forms.h>
+#include <sheet/printfrm.h>
+#include <sheet/sheetlabel.h>
+#include <wizard/monthview.h>
+#include <wizard/testfrm.h>
+#include <wizard/testfrm1.h>
+#include <wizard/testfrm4.h>
+#include <wizard/testfrm7.h>
+#include <wizard/textbox.h>
+#include <wizard/textquestionpage.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -371,16 +368,16 @@ void CalendarTest::keyboardOnlySurveyCountsTheAge()
         typeKeys(text);
         QVERIFY(enterWhenAnswered(page.Command1));
     };
-    answerText(Forms::get<TestFrm2>(), u"терпения"_s);
-    answerText(Forms::get<TestFrm3>(), u"доброту"_s);
+    answerText(wizard::textPage("TestFrm2"_L1), u"терпения"_s);
+    answerText(wizard::textPage("TestFrm3"_L1), u"доброту"_s);
 
     TestFrm4& influence = Forms::get<TestFrm4>();
     QTRY_VERIFY(influence.isShown());
     QVERIFY(chooseByKeys(group(influence.Option1), 1));
     QVERIFY(enterWhenAnswered(influence.Command1));
 
-    answerText(Forms::get<TestFrm5>(), u"честность"_s);
-    answerText(Forms::get<TestFrm6>(), u"право на уважение"_s);
+    answerText(wizard::textPage("TestFrm5"_L1), u"честность"_s);
+    answerText(wizard::textPage("TestFrm6"_L1), u"право на уважение"_s);
 
     TestFrm7& looks = Forms::get<TestFrm7>();
     QTRY_VERIFY(looks.isShown());
