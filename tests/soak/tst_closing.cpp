@@ -163,8 +163,7 @@ void TestClosing::closingEndsTheProgram_data()
         QTest::addRow("closed on question page %d", page) << int(Stage::Page) << page;
     }
     QTest::newRow("closed on the result sheet") << int(Stage::Sheet) << 8;
-    QTest::newRow("closed with the About box open over a page")
-        << int(Stage::AboutOverPage) << 3;
+    QTest::newRow("closed with the About box open over a page") << int(Stage::AboutOverPage) << 3;
     QTest::newRow("closed with the About box open over the sheet")
         << int(Stage::AboutOverSheet) << 8;
     QTest::newRow("closed with printer setup open") << int(Stage::PrintSetup) << 8;

@@ -63,6 +63,8 @@ void TestSoak::cleanupTestCase()
 {
     m_main.reset();
     letPostedEventsRun();
+    // Unowned windows are still reachable by Qt, so the leak checker would not see them.
+    QCOMPARE(QApplication::topLevelWidgets().size(), 0);
 }
 
 void TestSoak::pressKey(Qt::Key key)
@@ -106,8 +108,7 @@ void TestSoak::readAboutOverTheSheet()
         QTest::mouseClick(&dialog, Qt::LeftButton);
         return dialog.result();
     });
-    QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->toolbarButton(6)),
-                      Qt::LeftButton);
+    QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->toolbarButton(6)), Qt::LeftButton);
     QVERIFY(shown);
     QVERIFY(!forms::Modal::hasPendingAnswer());
     // A window manager gives the activation back to the main window once the box has gone; the
@@ -135,7 +136,9 @@ void TestSoak::surveyAfterSurvey()
 {
     // Enough surveys for every combination of the variations below to repeat several times,
     // few enough for a sanitizer build to finish well inside a minute.
-    constexpr int Surveys = 24;
+    constexpr int Surveys = 60;
+    qsizetype objectsAfterFirst = 0;
+    qsizetype windowsAfterFirst = 0;
     for (int survey = 0; survey < Surveys; ++survey) {
         surveydriver::Answers answers;
         answers.male = survey % 2 == 1;
@@ -163,6 +166,16 @@ void TestSoak::surveyAfterSurvey()
                           Qt::LeftButton);
         letPostedEventsRun();
         QVERIFY(!forms::Forms::get<PrintFrm>().isShown());
+
+        // Objects that outlive their survey are reachable, so only their number shows them.
+        const qsizetype objects = m_main->findChildren<QObject*>().size();
+        const qsizetype windows = QApplication::topLevelWidgets().size();
+        if (survey == 0) {
+            objectsAfterFirst = objects;
+            windowsAfterFirst = windows;
+        }
+        QCOMPARE(objects, objectsAfterFirst);
+        QCOMPARE(windows, windowsAfterFirst);
     }
 }
 
