@@ -1,7 +1,14 @@
 # make run   installs what is missing, builds and starts Ликозор
-# make test  installs what is missing, builds and runs every test
+# make test  installs what is missing, builds and runs every test, in this build and again in a
+#            Debug build with AddressSanitizer, UBSan and LeakSanitizer (build-asan)
+# WERROR=ON  makes every compiler warning an error (CI sets it)
 BUILD ?= build
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+WERROR ?= OFF
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIKOZOR_WERROR=$(WERROR)
+ASAN_BUILD ?= build-asan
+# Assertions live, -O1 to keep the instrumented tests quick; warnings are errors here always.
+ASAN_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
+	-DLIKOZOR_SANITIZE=ON -DLIKOZOR_WERROR=ON
 
 .PHONY: all setup configure build run test format bench install clean
 
@@ -23,8 +30,13 @@ run: build
 	fi
 	@$(BUILD)/likozor
 
-test: build
+# Both builds at once, then each suite in turn.
+test: configure
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja $(ASAN_FLAGS) >/dev/null
+	@cmake --build $(BUILD) & main=$$!; cmake --build $(ASAN_BUILD) & asan=$$!; \
+		wait $$main; main=$$?; wait $$asan; asan=$$?; [ $$main -eq 0 ] && [ $$asan -eq 0 ]
 	@cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
+	@cd $(ASAN_BUILD) && ctest --output-on-failure -j$$(nproc)
 
 bench: build
 	@$(BUILD)/bench/likozor_bench
@@ -36,4 +48,4 @@ install: build
 	@cmake --install $(BUILD)
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD)

@@ -19,7 +19,29 @@ function(likozor_add_test name)
     set_target_properties(${name} PROPERTIES MACOSX_BUNDLE OFF WIN32_EXECUTABLE OFF)
     target_link_libraries(${name} PRIVATE likozor_flags Qt6::Test ${ARG_LIBRARIES})
     add_test(NAME ${name} COMMAND ${name})
+    set(environment QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 LC_ALL=C.UTF-8 ${LIKOZOR_SANITIZER_ENV})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8"
+        ENVIRONMENT "${environment}"
         LABELS "${ARG_LABELS}")
 endfunction()
+
+# CI treats every warning as an error.
+option(LIKOZOR_WERROR "Treat compiler warnings as errors" OFF)
+if(LIKOZOR_WERROR)
+    target_compile_options(likozor_flags INTERFACE -Werror)
+endif()
+
+# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer over every target of the
+# build; the tests then run with the options and suppressions of tests/sanitizers.
+option(LIKOZOR_SANITIZE "Build with AddressSanitizer, UBSan and LeakSanitizer" OFF)
+if(LIKOZOR_SANITIZE)
+    set(sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=all
+                       -fno-omit-frame-pointer)
+    add_compile_options(${sanitize_flags})
+    add_link_options(${sanitize_flags})
+    set(sanitizers_dir ${CMAKE_SOURCE_DIR}/tests/sanitizers)
+    set(LIKOZOR_SANITIZER_ENV
+        "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1:abort_on_error=0"
+        "LSAN_OPTIONS=suppressions=${sanitizers_dir}/lsan.supp:print_suppressions=0"
+        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${sanitizers_dir}/ubsan.supp")
+endif()

@@ -29,9 +29,14 @@ struct Answers
     int voice = 5;
 };
 
+// Answers the pages before page `stop` (0 is the respondent page, 7 the last) and leaves each
+// forward, from the respondent page (shown): page `stop` is then shown, unanswered.
+bool walkTo(int stop, const Answers& answers = {});
 // Fills the respondent page (shown) and walks forward to the last page, without pressing
 // "Готово". Every page's forward button is waited for before it is clicked.
 bool fillToLastPage(const Answers& answers = {});
+// Answers the last page, shown, without pressing "Готово".
+bool answerLastPage(const Answers& answers = {});
 // "Готово" on the last page, once its completion rule allows it.
 bool finish();
 // fillToLastPage, then "Готово": the sheet is shown.
