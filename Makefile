@@ -2,6 +2,7 @@
 # make test  installs what is missing, builds and runs every test, in this build and again in a
 #            Debug build with AddressSanitizer, UBSan and LeakSanitizer (build-asan)
 # WERROR=ON  makes every compiler warning an error (CI sets it)
+# make fuzz  runs the fuzz target over the sheet's wording for a bounded time
 BUILD ?= build
 WERROR ?= OFF
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIKOZOR_WERROR=$(WERROR)
@@ -48,4 +49,22 @@ install: build
 	@cmake --install $(BUILD)
 
 clean:
-	@rm -rf $(BUILD) $(ASAN_BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+
+# The fuzz target over the sheet's wording, built with clang in a folder of its own; the
+# corpus it grows stays there, the seeds in fuzz/corpus are only read.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 25
+
+.PHONY: fuzz
+fuzz: setup
+	@cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build $(FUZZ_BUILD)
+	@mkdir -p $(FUZZ_BUILD)/corpus
+	@echo "Fuzzing the sheet's wording for $(FUZZ_SECONDS) s"
+	@$(FUZZ_BUILD)/fuzz_text $(FUZZ_BUILD)/corpus fuzz/corpus -max_total_time=$(FUZZ_SECONDS) \
+		-max_len=8192 -artifact_prefix=$(FUZZ_BUILD)/ 2>$(FUZZ_BUILD)/fuzz.log \
+		|| { tail -n 40 $(FUZZ_BUILD)/fuzz.log; echo "fuzz: failed, the input is in $(FUZZ_BUILD)/"; exit 1; }
+	@tail -n 1 $(FUZZ_BUILD)/fuzz.log
+
+test: fuzz

@@ -1,50 +1,67 @@
 #include "art.h"
 
+#include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
+#include <QImageReader>
 #include <QPixmapCache>
 #include <QString>
-#include <QSvgRenderer>
 
 using namespace Qt::StringLiterals;
 
 namespace art {
 namespace {
 
-QPixmap render(const QString& name, int width, int height)
+// Told the format and kept from guessing it, the reader uses Qt's own PNG code; guessing
+// would first load and ask every image-format plug-in, the SVG one included.
+QPixmap read(const QString& file, qreal ratio)
 {
-    const QString key =
-        u"likozor-art:"_s + name + u':' + QString::number(width) + u'x' + QString::number(height);
+    const QString key = u"likozor-art:"_s + file;
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap)) {
         return pixmap;
     }
-    QSvgRenderer renderer(u":/art/images/"_s + name + u".svg"_s);
-    if (!renderer.isValid()) {
+    QImageReader reader(u":/art/"_s + file + u".png"_s, "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (image.isNull()) {
         return {};
     }
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    painter.end();
-    pixmap = QPixmap::fromImage(image);
+    image.setDevicePixelRatio(ratio);
+    pixmap = QPixmap::fromImage(std::move(image));
     QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 
-QPixmap render(const QString& name, int size)
+bool highDpi()
 {
-    return render(name, size, size);
+    return qGuiApp->devicePixelRatio() > 1.0;
 }
 
-// The 16 px sizes have their own simpler drawing, since the full one turns to mush there.
+// The pictures come pre-rendered at their one size; a high-dpi screen gets the twice-as-large
+// rendering, so the picture stays sharp instead of being scaled up.
+QPixmap load(const QString& name)
+{
+    if (highDpi()) {
+        if (const QPixmap sharp = read(name + u"@2x"_s, 2.0); !sharp.isNull()) {
+            return sharp;
+        }
+    }
+    return read(name, 1.0);
+}
+
+void addTo(QIcon& icon, const QString& name, QIcon::Mode mode = QIcon::Normal)
+{
+    icon.addPixmap(read(name, 1.0), mode);
+    if (highDpi()) {
+        icon.addPixmap(read(name + u"@2x"_s, 2.0), mode);
+    }
+}
+
 QIcon iconFrom(const QString& name)
 {
     QIcon icon;
-    icon.addPixmap(render(name + u"-16"_s, 16));
-    for (const int size : {24, 32, 48}) {
-        icon.addPixmap(render(name, size));
+    for (const int size : {16, 24, 32, 48}) {
+        addTo(icon, name + u'-' + QString::number(size));
     }
     return icon;
 }
@@ -78,30 +95,31 @@ QPixmap toolbarImage(int button, bool enabled)
     if (name.isEmpty() || (!enabled && button == 6)) {
         return {};
     }
-    return render(enabled ? name : name + u"-disabled"_s, 24);
+    return load(enabled ? name : name + u"-disabled"_s);
 }
 
 QIcon toolbarIcon(int button)
 {
-    const QPixmap normal = toolbarImage(button, true);
-    if (normal.isNull()) {
+    const QString name = toolbarName(button);
+    if (name.isEmpty()) {
         return {};
     }
-    QIcon icon(normal);
-    if (const QPixmap disabled = toolbarImage(button, false); !disabled.isNull()) {
-        icon.addPixmap(disabled, QIcon::Disabled);
+    QIcon icon;
+    addTo(icon, name);
+    if (button != 6) {
+        addTo(icon, name + u"-disabled"_s, QIcon::Disabled);
     }
     return icon;
 }
 
 QPixmap aboutBackground()
 {
-    return render(u"about-background"_s, 362, 236);
+    return load(u"about-background"_s);
 }
 
 QPixmap aboutSmallPicture()
 {
-    return render(u"envelope"_s, 16);
+    return load(u"envelope"_s);
 }
 
 QIcon pageIcon()
@@ -111,12 +129,12 @@ QIcon pageIcon()
 
 QPixmap femaleFigure()
 {
-    return render(u"female"_s, 48);
+    return load(u"female"_s);
 }
 
 QPixmap maleFigure()
 {
-    return render(u"male"_s, 48);
+    return load(u"male"_s);
 }
 
 } // namespace art

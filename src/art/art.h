@@ -3,8 +3,9 @@
 #include <QIcon>
 #include <QPixmap>
 
-// The program's pictures, drawn as SVG and rendered from the built-in resources at device
-// pixel ratio 1. Call these only once a QGuiApplication exists.
+// The program's pictures, drawn as SVG and rendered to built-in PNG resources at build time,
+// at their size and at twice it for high-dpi screens: on a screen of device pixel ratio 1 every
+// picture has ratio 1 and the sizes below. Call these only once a QGuiApplication exists.
 namespace art {
 
 // Main window icon and the big picture of the About box: 16, 24, 32 and 48 px.

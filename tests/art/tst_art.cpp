@@ -48,7 +48,7 @@ private Q_SLOTS:
 
 void TestArt::resourcesReachALinkingProgram()
 {
-    QVERIFY2(QFile::exists(u":/art/images/likozor.svg"_s),
+    QVERIFY2(QFile::exists(u":/art/likozor-48.png"_s),
              "the static library's resources were dropped at link time");
 }
 

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 using namespace sheet::text;
 
@@ -306,6 +308,10 @@ void TestComposition::description_data()
         << u"женщина 25 - 30 лет, и голубыми"_s;
     QTest::newRow("an eye index given as a voice adds nothing")
         << Description{false, std::nullopt, std::nullopt, 2, std::nullopt} << u"женщина "_s;
+    QTest::newRow("indices at the ends of int add nothing")
+        << Description{true, std::nullopt, std::numeric_limits<int>::max(),
+                       std::numeric_limits<int>::min(), std::numeric_limits<int>::min()}
+        << u"мужчина "_s;
 }
 
 void TestComposition::description()

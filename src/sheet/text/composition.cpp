@@ -132,12 +132,10 @@ QString description(const Description& looks)
 
     const auto phrase = [](const std::array<QStringView, 4>& phrases, std::optional<int> index,
                            int firstIndex = 0) {
-        if (!index)
+        // Compared before subtracting, so no index can overflow.
+        if (!index || *index < firstIndex || *index - firstIndex >= int(phrases.size()))
             return QStringView();
-        const int i = *index - firstIndex;
-        if (i < 0 || i >= int(phrases.size()))
-            return QStringView();
-        return phrases[std::size_t(i)];
+        return phrases[std::size_t(*index - firstIndex)];
     };
 
     QString text = looks.male ? u"мужчина "_s : u"женщина "_s;

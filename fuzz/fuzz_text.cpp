@@ -1,0 +1,233 @@
+// libFuzzer target over the sheet's wording: any Unicode, any length, any answers. Besides
+// crashes and undefined behaviour, it checks that typed text comes back character for character
+// and that the age and its word agree.
+#include <sheet/text/composition.h>
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+using namespace Qt::StringLiterals;
+namespace text = sheet::text;
+
+namespace {
+
+[[noreturn]] void fail(const char* what, const QString& got)
+{
+    std::fprintf(stderr, "property broken: %s\n  got: %s\n", what, qUtf8Printable(got));
+    std::abort();
+}
+
+void expect(bool holds, const char* what, const QString& got = {})
+{
+    if (!holds)
+        fail(what, got);
+}
+
+// Any UTF-16 sequence, lone surrogates and NULs included, or valid UTF-8 as the keyboard gives.
+QString anyText(FuzzedDataProvider& data)
+{
+    const std::string bytes = data.ConsumeRandomLengthString();
+    if (data.ConsumeBool())
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    return QString(reinterpret_cast<const QChar*>(bytes.data()), qsizetype(bytes.size() / 2));
+}
+
+// A date the calendar can hold: years 1 to 9999.
+QDate anyDate(FuzzedDataProvider& data)
+{
+    static const qint64 first = QDate(1, 1, 1).toJulianDay();
+    static const qint64 last = QDate(9999, 12, 31).toJulianDay();
+    return QDate::fromJulianDay(data.ConsumeIntegralInRange<qint64>(first, last));
+}
+
+std::optional<int> anyIndex(FuzzedDataProvider& data)
+{
+    if (!data.ConsumeBool())
+        return std::nullopt;
+    // Mostly within the groups, sometimes anything at all.
+    return data.ConsumeBool() ? data.ConsumeIntegralInRange(-1, 8) : data.ConsumeIntegral<int>();
+}
+
+// " года" exactly after ages ending in 1 but not in 11, the way the sheet has always read.
+bool takesGoda(int age)
+{
+    return age >= 0 && age % 10 == 1 && age % 100 != 11;
+}
+
+void checkTypedLines(FuzzedDataProvider& data)
+{
+    const QString typed = anyText(data);
+
+    const std::optional<QString> lack = text::lackLine(typed);
+    expect(lack.has_value() == !typed.isEmpty(), "a lack line exactly when something is typed");
+    if (lack)
+        expect(*lack == u"это "_s + typed + u'.' && lack->sliced(4, typed.size()) == typed,
+               "the lack line holds the typed text", *lack);
+
+    const std::optional<QString> valued = text::valuedLine(typed);
+    expect(valued.has_value() == !typed.isEmpty(), "a valued line exactly when something is typed");
+    if (valued)
+        expect(valued->first(typed.size()) == typed && valued->size() == typed.size() + 1 &&
+                   valued->endsWith(u'.'),
+               "the valued line holds the typed text", *valued);
+
+    for (const QString& line : {text::traitsLine(typed), text::dutiesLine(typed)})
+        expect(line.first(typed.size()) == typed && line.size() == typed.size() + 1 &&
+                   line.endsWith(u'.'),
+               "traits and duties hold the typed text", line);
+}
+
+void checkRespondent(FuzzedDataProvider& data)
+{
+    const QString surname = anyText(data);
+    const QString name = anyText(data);
+    const QString patronymic = anyText(data);
+    const QDate today = anyDate(data);
+    const QDate birth = anyDate(data);
+
+    const int age = text::ageInYears(today, birth.year(), birth.month(), birth.day());
+    expect((age >= 0) == (today >= birth), "the age is negative exactly before the birth date");
+    expect(age == today.year() - birth.year() || age == today.year() - birth.year() - 1,
+           "the age is the difference of the years or one less");
+    if (today.month() == birth.month() && today.day() == birth.day())
+        expect(age == today.year() - birth.year(), "a birthday adds the year");
+    if (const QDate tomorrow = today.addDays(1); tomorrow.year() <= 9999) {
+        const int next = text::ageInYears(tomorrow, birth.year(), birth.month(), birth.day());
+        expect(next == age || next == age + 1, "a day on adds at most a year");
+    }
+
+    // Any age at all, for the words, besides the one of real dates.
+    const int anyAge = data.ConsumeBool() ? age : data.ConsumeIntegral<int>();
+    const QString word = text::yearWord(anyAge);
+    expect(word == (takesGoda(anyAge) ? u" года"_s : u" лет"_s), "the year word agrees",
+           QString::number(anyAge) + word);
+    const QString number = text::ageText(anyAge);
+    expect(number == (anyAge < 0 ? QString::number(anyAge) : u' ' + QString::number(anyAge)),
+           "a space stands where a minus sign would", number);
+
+    const QString line = text::respondentLine(surname, name, patronymic, anyAge);
+    const QString names = surname + u' ' + name + u' ' + patronymic + u',';
+    expect(line.first(names.size()) == names && line.sliced(names.size()) == number + word,
+           "the respondent line holds the three names as typed, then the age", line);
+    expect(line.sliced(0, surname.size()) == surname &&
+               line.sliced(surname.size() + 1, name.size()) == name &&
+               line.sliced(surname.size() + name.size() + 2, patronymic.size()) == patronymic,
+           "each name sits character for character in its place", line);
+}
+
+void checkDate(FuzzedDataProvider& data)
+{
+    QStringList months;
+    const int count = data.ConsumeIntegralInRange(0, 13);
+    for (int i = 0; i < count; ++i)
+        months.append(anyText(data));
+    const QDate today = anyDate(data);
+    const QString line = text::dateLine(today, months);
+    expect(line == QString::number(today.day()) + u' ' + months.value(today.month() - 1) + u' ' +
+                       QString::number(today.year()) + u" года",
+           "the date line names the day, the month as given and the year", line);
+}
+
+void checkImage(FuzzedDataProvider& data)
+{
+    const std::optional<int> option = anyIndex(data);
+    const QString caption = anyText(data);
+    const bool stored = data.ConsumeBool();
+    const QString opening = stored ? text::imageOpening.toString() : anyText(data);
+
+    const text::ImageLines lines = text::imageLines(option, caption, opening);
+    expect(lines.answer.has_value() == option.has_value(), "an answer exactly when one is chosen");
+    if (lines.answer)
+        expect(*lines.answer == caption + u'.', "the answer holds the caption", *lines.answer);
+    if (option == text::massMediaOption) {
+        expect(lines.opening.endsWith(u"влияют только"), "the plural verb", lines.opening);
+        const qsizetype kept = lines.opening.size() - 13;
+        expect(opening.startsWith(lines.opening.first(kept)), "the opening keeps its start",
+               lines.opening);
+        if (stored)
+            expect(lines.opening ==
+                       u"На формирование имиджа современного учителя,  я думаю,  влияют только"_s,
+                   "the plural of the stored opening", lines.opening);
+    } else {
+        expect(lines.opening == opening, "any other choice keeps the opening", lines.opening);
+    }
+}
+
+void checkDescription(FuzzedDataProvider& data)
+{
+    text::Description looks;
+    looks.male = data.ConsumeBool();
+    if (data.ConsumeBool())
+        looks.ageGroup = anyText(data);
+    looks.height = anyIndex(data);
+    looks.voice = anyIndex(data);
+    looks.eyes = anyIndex(data);
+
+    const QString line = text::description(looks);
+    const QString person = looks.male ? u"мужчина "_s : u"женщина "_s;
+    expect(line.startsWith(person), "the description opens with the sex", line);
+    QString rest = line.sliced(person.size());
+    if (looks.ageGroup) {
+        expect(rest.startsWith(*looks.ageGroup + u", "), "the age group as given", line);
+        rest = rest.sliced(looks.ageGroup->size() + 2);
+    }
+    const auto inGroup = [](std::optional<int> index, int first) {
+        return index && *index >= first && *index < first + 4;
+    };
+    expect(rest.contains(u"роста, ") == inGroup(looks.height, 0), "a height only when chosen",
+           line);
+    expect(rest.contains(u"голосом ") == inGroup(looks.voice, 4), "a voice only when chosen", line);
+    expect(rest.endsWith(u"ми") == inGroup(looks.eyes, 0), "eyes only when chosen", line);
+}
+
+void checkClosingWord(FuzzedDataProvider& data)
+{
+    // Widths of text on the sheet, in millimetres.
+    const double description = data.ConsumeFloatingPointInRange(0.0, 1.0e6);
+    const double word = data.ConsumeFloatingPointInRange(0.0, 1.0e6);
+    const double left = data.ConsumeFloatingPointInRange(-1.0e6, 1.0e6);
+    const bool fits = text::closingWordFits(description, word);
+    if (description + word <= 126.0)
+        expect(fits, "a short description takes the closing word");
+    if (description + word >= 128.0)
+        expect(!fits, "a long description leaves the closing word on its own row");
+    expect(text::closingWordLeft(left, description) > left + description,
+           "the closing word stands after the description");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
+    FuzzedDataProvider data(bytes, size);
+    switch (data.ConsumeIntegralInRange(0, 5)) {
+    case 0:
+        checkTypedLines(data);
+        break;
+    case 1:
+        checkRespondent(data);
+        break;
+    case 2:
+        checkDate(data);
+        break;
+    case 3:
+        checkImage(data);
+        break;
+    case 4:
+        checkDescription(data);
+        break;
+    default:
+        checkClosingWord(data);
+        break;
+    }
+    return 0;
+}
