@@ -37,3 +37,13 @@ install: build
 
 clean:
 	@rm -rf $(BUILD)
+
+# make package  builds the Debian package in its own Release folder (build/ is left alone)
+PACKAGE_BUILD ?= build-package
+.PHONY: package
+package: setup
+	@cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+		-DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now" \
+		-DLIKOZOR_BUILD_TESTS=OFF >/dev/null
+	@cmake --build $(PACKAGE_BUILD) --target package
+	@ls $(PACKAGE_BUILD)/likozor_*.deb
