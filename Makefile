@@ -40,10 +40,11 @@ clean:
 
 # make package  builds the Debian package in its own Release folder (build/ is left alone)
 PACKAGE_BUILD ?= build-package
+PACKAGE_FLAGS ?=
 .PHONY: package
 package: setup
 	@cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 		-DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now" \
-		-DLIKOZOR_BUILD_TESTS=OFF >/dev/null
+		-DLIKOZOR_BUILD_TESTS=OFF $(PACKAGE_FLAGS) >/dev/null
 	@cmake --build $(PACKAGE_BUILD) --target package
 	@ls $(PACKAGE_BUILD)/likozor_*.deb
