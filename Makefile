@@ -49,7 +49,7 @@ install: build
 	@cmake --install $(BUILD)
 
 clean:
-	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)
 
 # The fuzz target over the sheet's wording, built with clang in a folder of its own; the
 # corpus it grows stays there, the seeds in fuzz/corpus are only read.
@@ -68,3 +68,14 @@ fuzz: setup
 	@tail -n 1 $(FUZZ_BUILD)/fuzz.log
 
 test: fuzz
+
+# make package  builds the Debian package in its own Release folder (build/ is left alone)
+PACKAGE_BUILD ?= build-package
+PACKAGE_FLAGS ?=
+.PHONY: package
+package: setup
+	@cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+		-DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now" \
+		-DLIKOZOR_BUILD_TESTS=OFF $(PACKAGE_FLAGS) >/dev/null
+	@cmake --build $(PACKAGE_BUILD) --target package
+	@ls $(PACKAGE_BUILD)/likozor_*.deb
