@@ -9,7 +9,7 @@ packages=(
     libgl-dev libcups2-dev
     fonts-liberation fonts-dejavu-core
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
-    xvfb xauth
+    xvfb xauth openbox python3
 )
 
 missing=()
