@@ -33,8 +33,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLineEdit>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -264,6 +264,7 @@ int printRuns(MainFrm& mainFrm, int runs)
 int idle(int seconds)
 {
     QList<double> cpu;
+    QList<double> caret;
     for (int pageIndex = 0; pageIndex <= 8; ++pageIndex) {
         if (pageIndex > 0 && !step(pageIndex - 1))
             return 1;
@@ -271,8 +272,14 @@ int idle(int seconds)
         const double start = cpuSeconds();
         runLoop(seconds * 1000);
         cpu.append((cpuSeconds() - start) / seconds * 1000.0);
+        // A blinking caret repaints twice a second; the bare program is measured with and without.
+        const QWidget* focus = QApplication::focusWidget();
+        const bool text =
+            focus != nullptr && (focus->inherits("QLineEdit") || focus->inherits("QPlainTextEdit"));
+        caret.append(text ? 1 : 0);
     }
     printList("idle_cpu_ms_per_s", cpu);
+    printList("idle_caret", caret);
     return 0;
 }
 
@@ -282,11 +289,13 @@ int soak(MainFrm& mainFrm, int surveys)
 {
     QList<double> heap;
     QList<double> resident;
+    QList<double> widgets;
     for (int survey = 0; survey <= surveys; ++survey) {
         if (survey % 50 == 0) {
             malloc_trim(0);
             heap.append(double(mallinfo2().uordblks) / 1024.0);
             resident.append(double(statusKiB("VmRSS:")));
+            widgets.append(double(QApplication::allWidgets().size()));
         }
         if (survey == surveys)
             break;
@@ -296,6 +305,7 @@ int soak(MainFrm& mainFrm, int surveys)
     }
     printList("soak_heap_kib", heap);
     printList("soak_rss_kib", resident);
+    printList("soak_widgets", widgets);
     return 0;
 }
 

@@ -143,13 +143,19 @@ def main():
             rows.append((title, "ms", ours, theirs, ratios))
 
         seconds = str(options.idle_seconds)
-        ours = run_checked([inside, "idle", seconds], env, 120)["idle_cpu_ms_per_s"]
-        theirs = run_checked([bare, "idle", seconds], env, 120)["idle_cpu_ms_per_s"]
-        base = statistics.median(theirs)
+        figures = run_checked([inside, "idle", seconds], env, 120)
+        ours, carets = figures["idle_cpu_ms_per_s"], figures["idle_caret"]
+        bare_figures = run_checked([bare, "idle", seconds], env, 120)
+        # A page whose focus is in a text box is compared with the bare program's line edit
+        # holding the focus (a blinking caret), any other with its calendar holding it.
+        bases = {0: statistics.median(bare_figures["idle_cpu_ms_per_s"]),
+                 1: statistics.median(bare_figures["idle_edit_cpu_ms_per_s"])}
         pages = ["TestFrm"] + [f"TestFrm{index}" for index in range(1, 8)] + ["PrintFrm"]
-        idle_rows = [(page, value, value / base) for page, value in zip(pages, ours)]
-        rows.append(("idle CPU, each page (ms per s)", "ms/s", ours, theirs,
-                     [value / base for value in ours]))
+        idle_rows = [(page, value, bases[int(caret)], value / bases[int(caret)])
+                     for page, value, caret in zip(pages, ours, carets)]
+        rows.append(("idle CPU over the pages", "ms/s", ours,
+                     bare_figures["idle_cpu_ms_per_s"] + bare_figures["idle_edit_cpu_ms_per_s"],
+                     [row[3] for row in idle_rows]))
 
         compose = run_checked([inside, "compose", str(max(options.runs, 50))], env, 300)
         soak = run_checked([inside, "soak", str(options.surveys)], env, 1800)
@@ -160,15 +166,16 @@ def main():
         shutil.rmtree(folder, ignore_errors=True)
 
     lines = [f"{options.runs} runs each; min / median / max. Ratio is program / bare program "
-             "(start-up and print: per pair of runs; idle: each page against the bare median).",
+             "(start-up and print: per pair of runs; idle: each page against the bare median with the caret alike).",
              "",
              "| figure | program (median) | bare (median) | ratio min / median / max |",
              "|---|---|---|---|"]
     for title, unit, ours, theirs, ratios in rows:
         lines.append(f"| {title} | {statistics.median(ours):.2f} {unit} | "
                      f"{statistics.median(theirs):.2f} {unit} | {fmt(ratios)} |")
-    lines += ["", "| page | idle CPU (ms per s) | / bare |", "|---|---|---|"]
-    lines += [f"| {page} | {value:.2f} | {ratio:.2f} |" for page, value, ratio in idle_rows]
+    lines += ["", "| page | idle CPU (ms per s) | bare (ms per s) | ratio |", "|---|---|---|---|"]
+    lines += [f"| {page} | {value:.2f} | {base:.2f} | {ratio:.2f} |"
+              for page, value, base, ratio in idle_rows]
     lines += ["", f"sheet activation (compose, layout, paint): {fmt(compose['compose_ms'], 2)} ms "
               "min / median / max"]
     heap = soak["soak_heap_kib"]
@@ -180,7 +187,9 @@ def main():
     lines += [f"memory over {options.surveys} surveys: heap in use {heap[0]:.0f} -> {heap[-1]:.0f} "
               f"KiB, {first:.2f} KiB per survey in the first half, {second:.2f} in the second; "
               f"resident {rss[0]:.0f} -> {rss[-1]:.0f} KiB",
-              "heap every " + str(step) + " surveys (KiB): " + " ".join(f"{v:.0f}" for v in heap)]
+              "heap every " + str(step) + " surveys (KiB): " + " ".join(f"{v:.0f}" for v in heap),
+              "widgets alive every " + str(step) + " surveys: "
+              + " ".join(f"{v:.0f}" for v in soak["soak_widgets"])]
     text = "\n".join(lines)
     print(text)
     if options.output:

@@ -156,15 +156,23 @@ int main(int argc, char* argv[])
 
     runLoop(300);
     if (mode == u"idle") {
+        // Once with the focus in the calendar, once with the caret blinking in the line edit,
+        // for pages with and without a text box.
         const int seconds = arguments.value(1).toInt();
-        QList<double> cpu;
-        for (int round = 0; round <= 8; ++round) {
-            runLoop(1000);
-            const double start = cpuSeconds();
-            runLoop(seconds * 1000);
-            cpu.append((cpuSeconds() - start) / seconds * 1000.0);
+        for (QWidget* focus : {static_cast<QWidget*>(window.findChild<QCalendarWidget*>()),
+                               static_cast<QWidget*>(window.findChild<QLineEdit*>())}) {
+            focus->setFocus();
+            QList<double> cpu;
+            for (int round = 0; round < 5; ++round) {
+                runLoop(1000);
+                const double start = cpuSeconds();
+                runLoop(seconds * 1000);
+                cpu.append((cpuSeconds() - start) / seconds * 1000.0);
+            }
+            printList(qobject_cast<QLineEdit*>(focus) ? "idle_edit_cpu_ms_per_s"
+                                                      : "idle_cpu_ms_per_s",
+                      cpu);
         }
-        printList("idle_cpu_ms_per_s", cpu);
         return 0;
     }
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
