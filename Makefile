@@ -2,11 +2,16 @@
 # make test  installs what is missing, builds and runs every test, in this build and again in a
 #            Debug build with AddressSanitizer, UBSan and LeakSanitizer (build-asan)
 # WERROR=ON  makes every compiler warning an error (CI sets it)
+# make bench builds in build-bench (leaving build alone) and compares the program with a bare
+#            Qt program under Xvfb, with a print scheduler of its own
 # make fuzz  runs the fuzz target over the sheet's wording for a bounded time
 BUILD ?= build
 WERROR ?= OFF
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIKOZOR_WERROR=$(WERROR)
 ASAN_BUILD ?= build-asan
+BENCH_BUILD ?= build-bench
+BENCH_DISPLAY ?= 95
+BENCH_FLAGS ?=
 # Assertions live, -O1 to keep the instrumented tests quick; warnings are errors here always.
 ASAN_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
 	-DLIKOZOR_SANITIZE=ON -DLIKOZOR_WERROR=ON
@@ -39,8 +44,11 @@ test: configure
 	@cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
 	@cd $(ASAN_BUILD) && ctest --output-on-failure -j$$(nproc)
 
-bench: build
-	@$(BUILD)/bench/likozor_bench
+bench: setup
+	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BENCH_BUILD) --target likozor likozor_bench likozor_bare likozor_firstpaint
+	@tests/print/cups-harness.sh python3 bench/run.py --build $(BENCH_BUILD) \
+		--display $(BENCH_DISPLAY) --output $(BENCH_BUILD)/bench-results.md $(BENCH_FLAGS)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
@@ -49,7 +57,7 @@ install: build
 	@cmake --install $(BUILD)
 
 clean:
-	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(BENCH_BUILD)
 
 # The fuzz target over the sheet's wording, built with clang in a folder of its own; the
 # corpus it grows stays there, the seeds in fuzz/corpus are only read.

@@ -1,93 +1,365 @@
-// Measures the costs a respondent can feel: composing the sheet's text, activating the sheet
-// (which composes and lays out its labels), and printing the sheet to a PDF file. Prints one
-// line per measurement and the process's peak memory.
+// The in-process half of the benchmark, on the real main window under the real platform:
+// composing the sheet on activation (with its layout and painting), printing a filled-in sheet
+// to a PDF file and through a print queue, idle CPU on each page, and memory over many surveys.
+// bench/run.py runs it and compares with the bare program.
+//
+//   likozor_bench compose RUNS | print-pdf FILE RUNS | print-queue QUEUE RUNS | idle SECONDS
+//                 | soak SURVEYS
+//
+// Every figure goes to standard output as "name value value ...", one line each.
 
 #include <app/mainfrm.h>
 #include <app/startup.h>
 #include <core/mainmdl.h>
 #include <forms/forms.h>
-#include <print/printfrmsheet.h>
+#include <forms/modal.h>
 #include <print/printing.h>
 #include <sheet/printfrm.h>
-#include <sheet/text/composition.h>
-#include <wizard/wizard.h>
+#include <sheet/sheetlabel.h>
+#include <wizard/testfrm.h>
+#include <wizard/testfrm1.h>
+#include <wizard/testfrm4.h>
+#include <wizard/testfrm7.h>
+#include <wizard/textbox.h>
+#include <wizard/textquestionpage.h>
 
+#include <QAction>
 #include <QApplication>
-#include <QDate>
+#include <QCheckBox>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <malloc.h>
 
 #include <cstdio>
+#include <ctime>
+#include <functional>
 
 using namespace Qt::StringLiterals;
+using wizard::textPage;
 
 namespace {
 
-template <class Work> void measure(const char* what, int runs, Work work)
+template <class Page> Page& page()
 {
-    work(); // warm caches and fonts
-    QElapsedTimer timer;
-    timer.start();
-    for (int run = 0; run < runs; ++run)
-        work();
-    const double perRun = double(timer.nsecsElapsed()) / runs;
-    std::printf("%-34s %8d runs %12.1f us/run\n", what, runs, perRun / 1000.0);
+    return forms::Forms::get<Page>();
 }
 
-long peakResidentKiB()
+// Runs what the event loop would run now, deferred deletes included, as the running program
+// does between a user's actions.
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void runLoop(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void type(QWidget* box, const QString& text)
+{
+    for (const QChar character : text)
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(character), Qt::NoModifier);
+}
+
+// The page's completion timer fires now instead of within 100 ms, then forward is clicked: a
+// thousand surveys take seconds, and every handler runs as it would.
+bool forward(QTimer* timer, QPushButton* button)
+{
+    QMetaObject::invokeMethod(timer, "timeout");
+    if (!button->isEnabled())
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    return true;
+}
+
+// One step per page: answers every question, so that every line of the sheet shows, and goes
+// forward. Step 7 presses "Готово".
+bool step(int index)
+{
+    switch (index) {
+    case 0: {
+        TestFrm& respondent = page<TestFrm>();
+        type(respondent.Text1, u"Петрова"_s);
+        type(respondent.Text2, u"Анна"_s);
+        type(respondent.Text3, u"Сергеевна"_s);
+        QTest::mouseClick(respondent.Option2, Qt::LeftButton);
+        return forward(respondent.Timer1, respondent.Command1);
+    }
+    case 1:
+        for (QCheckBox* box : page<TestFrm1>().Check1) {
+            if (box->checkState() == Qt::Unchecked)
+                QTest::mouseClick(box, Qt::LeftButton);
+        }
+        return forward(page<TestFrm1>().Timer1, page<TestFrm1>().Command1);
+    case 2:
+        QTest::keyClick(textPage("TestFrm2"_L1).Text1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(textPage("TestFrm2"_L1).Text1, Qt::Key_Delete);
+        type(textPage("TestFrm2"_L1).Text1, u"терпения и чуткости"_s);
+        return forward(textPage("TestFrm2"_L1).Timer1, textPage("TestFrm2"_L1).Command1);
+    case 3:
+        QTest::keyClick(textPage("TestFrm3"_L1).Text1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(textPage("TestFrm3"_L1).Text1, Qt::Key_Delete);
+        type(textPage("TestFrm3"_L1).Text1, u"доброту и знания"_s);
+        return forward(textPage("TestFrm3"_L1).Timer1, textPage("TestFrm3"_L1).Command1);
+    case 4:
+        QTest::mouseClick(page<TestFrm4>().Option1[4], Qt::LeftButton);
+        return forward(page<TestFrm4>().Timer1, page<TestFrm4>().Command1);
+    case 5:
+        QTest::keyClick(textPage("TestFrm5"_L1).Text1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(textPage("TestFrm5"_L1).Text1, Qt::Key_Delete);
+        type(textPage("TestFrm5"_L1).Text1, u"честность, справедливость"_s);
+        return forward(textPage("TestFrm5"_L1).Timer1, textPage("TestFrm5"_L1).Command1);
+    case 6:
+        QTest::keyClick(textPage("TestFrm6"_L1).Text1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(textPage("TestFrm6"_L1).Text1, Qt::Key_Delete);
+        type(textPage("TestFrm6"_L1).Text1, u"право на уважение"_s);
+        return forward(textPage("TestFrm6"_L1).Timer1, textPage("TestFrm6"_L1).Command1);
+    case 7: {
+        TestFrm7& looks = page<TestFrm7>();
+        QTest::mouseClick(looks.Option2, Qt::LeftButton);
+        QTest::mouseClick(looks.Option4[2], Qt::LeftButton);
+        QTest::mouseClick(looks.Option5[1], Qt::LeftButton);
+        QTest::mouseClick(looks.Option3[2], Qt::LeftButton);
+        QTest::mouseClick(looks.Option3[5], Qt::LeftButton);
+        return forward(looks.Timer1, looks.Command1);
+    }
+    default:
+        return false;
+    }
+}
+
+bool walkTo(int pageIndex)
+{
+    for (int index = 0; index < pageIndex; ++index) {
+        if (!step(index)) {
+            std::fprintf(stderr, "likozor_bench: page %d does not let the survey go on\n", index);
+            return false;
+        }
+    }
+    return true;
+}
+
+void newSurvey(MainFrm& mainFrm)
+{
+    mainFrm.NewTest_Click();
+    settle();
+}
+
+int visibleSheetLabels()
+{
+    int visible = 0;
+    for (SheetLabel* label : page<PrintFrm>().Label1)
+        visible += label->isVisibleTo(label->parentWidget()) ? 1 : 0;
+    return visible;
+}
+
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+void printList(const char* name, const QList<double>& values)
+{
+    std::printf("%s", name);
+    for (double value : values)
+        std::printf(" %.6f", value);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+long statusKiB(const char* field)
 {
     QFile status(u"/proc/self/status"_s);
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+// Counts the sheet's paint events, to know when an activation has reached the screen.
+class PaintCounter final : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The sheet is shown: activating it again, from the respondent page, composes its text, lays
+// it out and paints it.
+int compose(int runs)
+{
+    PrintFrm& sheet = page<PrintFrm>();
+    PaintCounter counter;
+    sheet.installEventFilter(&counter);
+    QList<double> times;
+    for (int run = 0; run <= runs; ++run) {
+        page<TestFrm>().showForm();
+        settle();
+        const int before = counter.paints;
+        QElapsedTimer timer;
+        timer.start();
+        sheet.showForm();
+        while (counter.paints == before && timer.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        settle();
+        if (run > 0) // the first run warms fonts and caches
+            times.append(double(timer.nsecsElapsed()) / 1e6);
+    }
+    printList("compose_ms", times);
+    return 0;
+}
+
+int printRuns(MainFrm& mainFrm, int runs)
+{
+    bool warned = false;
+    QList<double> times;
+    forms::Modal::setNextAnswer([&](QDialog&) {
+        warned = true;
+        return 0;
+    });
+    for (int run = 0; run <= runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        mainFrm.PrintResult_Click();
+        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+        settle();
+        if (warned) {
+            std::fprintf(stderr, "likozor_bench: the printer is not ready\n");
+            return 1;
+        }
+        if (run > 0)
+            times.append(elapsed);
+    }
+    printList("print_ms", times);
+    return 0;
+}
+
+// CPU time over a few seconds of idling on each page and on the sheet, after a settling second,
+// in milliseconds per second.
+int idle(int seconds)
+{
+    QList<double> cpu;
+    QList<double> caret;
+    for (int pageIndex = 0; pageIndex <= 8; ++pageIndex) {
+        if (pageIndex > 0 && !step(pageIndex - 1))
+            return 1;
+        runLoop(1000);
+        const double start = cpuSeconds();
+        runLoop(seconds * 1000);
+        cpu.append((cpuSeconds() - start) / seconds * 1000.0);
+        // A blinking caret repaints twice a second; the bare program is measured with and without.
+        const QWidget* focus = QApplication::focusWidget();
+        const bool text =
+            focus != nullptr && (focus->inherits("QLineEdit") || focus->inherits("QPlainTextEdit"));
+        caret.append(text ? 1 : 0);
+    }
+    printList("idle_cpu_ms_per_s", cpu);
+    printList("idle_caret", caret);
+    return 0;
+}
+
+// Heap in use and resident memory every 50 surveys; each survey is complete, printed nowhere,
+// then a new survey starts, with posted events run between the steps.
+int soak(MainFrm& mainFrm, int surveys)
+{
+    QList<double> heap;
+    QList<double> resident;
+    QList<double> widgets;
+    for (int survey = 0; survey <= surveys; ++survey) {
+        if (survey % 50 == 0) {
+            malloc_trim(0);
+            heap.append(double(mallinfo2().uordblks) / 1024.0);
+            resident.append(double(statusKiB("VmRSS:")));
+            widgets.append(double(QApplication::allWidgets().size()));
+        }
+        if (survey == surveys)
+            break;
+        if (!walkTo(8))
+            return 1;
+        newSurvey(mainFrm);
+    }
+    printList("soak_heap_kib", heap);
+    printList("soak_rss_kib", resident);
+    printList("soak_widgets", widgets);
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     app::prepareApplication(application);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    const QString mode = arguments.value(0);
+    auto number = [&](int index) {
+        return arguments.value(index).toInt();
+    };
+
     fillMonthNames();
     app::registerForms();
-
-    namespace text = sheet::text;
-    const QDate today = QDate::currentDate();
-    const QStringList months = monthNameList();
-    measure("text rules of one sheet", 20000, [&] {
-        text::dateLine(today, months);
-        text::respondentLine(u"Петрова"_s, u"Анна"_s, u"Сергеевна"_s,
-                             text::ageInYears(today, 1980, 4, 11));
-        text::qualities({true, true, true, true});
-        text::imageLines(4, u"средства массовой информации"_s);
-        text::description({false, u"30 - 40 лет"_s, 1, 5, 2});
-    });
-
     MainFrm mainFrm;
     mainFrm.Form_Load();
-    mainFrm.show();
-    forms::Forms& runtime = forms::Forms::instance();
-    auto& sheet = static_cast<PrintFrm&>(runtime.form(u"PrintFrm"_s));
-    measure("sheet activation (compose, layout)", 2000, [&] {
-        runtime.form(u"TestFrm"_s).showForm();
-        sheet.showForm();
-    });
+    mainFrm.showMaximisedAtStart();
+    if (!QTest::qWaitForWindowExposed(&mainFrm, 10000))
+        return 1;
+    runLoop(300);
 
-    QTemporaryDir folder;
-    print::Printing printing(&mainFrm);
-    printing.printer().setOutputFormat(QPrinter::PdfFormat);
-    printing.printer().setOutputFileName(folder.filePath(u"sheet.pdf"_s));
-    print::PrintFrmSheet printable(sheet);
-    measure("print the sheet to a PDF file", 50, [&] { printing.printResult(printable); });
-
-    std::printf("%-34s %8ld KiB\n", "peak resident memory", peakResidentKiB());
-    runtime.reset();
-    return 0;
+    int status = 2;
+    if (mode == u"idle") {
+        status = idle(number(1));
+    } else if (mode == u"soak") {
+        status = soak(mainFrm, number(1));
+    } else if (walkTo(8)) {
+        if (visibleSheetLabels() != int(page<PrintFrm>().Label1.size())) {
+            std::fprintf(stderr, "likozor_bench: %d of the sheet's labels show, not all\n",
+                         visibleSheetLabels());
+            status = 1;
+        } else if (mode == u"compose") {
+            status = compose(number(1));
+        } else if (mode == u"print-pdf") {
+            QPrinter& printer = mainFrm.printing().printer();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(arguments.value(1));
+            status = printRuns(mainFrm, number(2));
+        } else if (mode == u"print-queue") {
+            QPrinter& printer = mainFrm.printing().printer();
+            printer.setOutputFormat(QPrinter::NativeFormat);
+            printer.setPrinterName(arguments.value(1));
+            status = printRuns(mainFrm, number(2));
+        }
+    } else {
+        status = 1;
+    }
+    if (status == 2)
+        std::fprintf(stderr, "usage: likozor_bench compose RUNS | print-pdf FILE RUNS | "
+                             "print-queue QUEUE RUNS | idle SECONDS | soak SURVEYS\n");
+    forms::Forms::instance().reset();
+    return status;
 }

@@ -11,7 +11,7 @@ packages=(
     dpkg-dev file
     fonts-liberation fonts-dejavu-core
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
-    xvfb xauth
+    xvfb xauth openbox python3
 )
 
 missing=()

@@ -1,0 +1,191 @@
+// The baseline the program is measured against: a bare Qt Widgets MDI program with a
+// maximised main window, a menu, a toolbar, a status bar and one child window holding a
+// calendar, a line edit and eight 100 ms timers that poll the line edit, as the survey's pages
+// poll their inputs.
+//
+//   likozor_bare                         runs until closed
+//   likozor_bare idle SECONDS            CPU time while idling, in ms per second
+//   likozor_bare print-pdf FILE RUNS     prints a page of 19 lines and 2 rules to a PDF file
+//   likozor_bare print-queue QUEUE RUNS  the same page through a print queue
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void runLoop(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+void printList(const char* name, const QList<double>& values)
+{
+    std::printf("%s", name);
+    for (double value : values)
+        std::printf(" %.6f", value);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+QWidget* createChild()
+{
+    auto* child = new QWidget;
+    auto* layout = new QVBoxLayout(child);
+    layout->addWidget(new QCalendarWidget);
+    auto* edit = new QLineEdit;
+    layout->addWidget(edit);
+    auto* forward = new QPushButton(u"Далее >"_s);
+    forward->setEnabled(false);
+    layout->addWidget(forward);
+    for (int index = 0; index < 8; ++index) {
+        auto* timer = new QTimer(child);
+        timer->setInterval(100);
+        QObject::connect(timer, &QTimer::timeout, forward, [edit, forward] {
+            forward->setEnabled(!edit->text().trimmed().isEmpty());
+        });
+        timer->start();
+    }
+    return child;
+}
+
+void createWindow(QMainWindow& window)
+{
+    window.setWindowTitle(u"Программа"_s);
+    QStyle* style = window.style();
+    QMenu* file = window.menuBar()->addMenu(u"&Файл"_s);
+    QAction* open = file->addAction(style->standardIcon(QStyle::SP_FileIcon), u"&Новый"_s);
+    QAction* print =
+        file->addAction(style->standardIcon(QStyle::SP_DialogSaveButton), u"&Печать"_s);
+    file->addSeparator();
+    file->addAction(u"&Выход"_s, &window, &QWidget::close);
+    window.menuBar()->addMenu(u"&Справка"_s)->addAction(u"&О программе"_s);
+    QToolBar* toolbar = window.addToolBar(u"Панель"_s);
+    toolbar->addAction(open);
+    toolbar->addAction(print);
+    auto* status = new QLabel(u"Готово"_s);
+    window.statusBar()->addWidget(status, 1);
+
+    auto* area = new QMdiArea;
+    window.setCentralWidget(area);
+    QMdiSubWindow* sub = area->addSubWindow(createChild());
+    sub->setWindowTitle(u"Окно"_s);
+    sub->resize(480, 400);
+    sub->show();
+}
+
+// Nineteen lines of text and two rules at their places in millimetres, at one and a half times.
+void printPage(QPrinter& printer)
+{
+    QPainter painter(&printer);
+    const double dotsPerMm = printer.resolution() / 25.4 * 1.5;
+    painter.scale(dotsPerMm, dotsPerMm);
+    QFont font(u"Times New Roman"_s);
+    font.setPointSizeF(12 * 1.5);
+    for (int line = 0; line < 19; ++line) {
+        font.setBold(line == 0 || line == 18);
+        painter.setFont(font);
+        painter.drawText(
+            QPointF(10, 20 + line * 9),
+            u"Строка %1 листа с ответами: учитель должен быть добрым и знающим"_s.arg(line));
+    }
+    painter.drawLine(QPointF(10, 15), QPointF(130, 15));
+    painter.drawLine(QPointF(10, 195), QPointF(130, 195));
+}
+
+int printRuns(QPrinter& printer, int runs)
+{
+    QList<double> times;
+    for (int run = 0; run <= runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        printPage(printer);
+        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+        QCoreApplication::processEvents();
+        if (run > 0)
+            times.append(elapsed);
+    }
+    printList("print_ms", times);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    const QString mode = arguments.value(0);
+
+    QMainWindow window;
+    createWindow(window);
+    window.showMaximized();
+    if (mode.isEmpty())
+        return QApplication::exec();
+
+    runLoop(300);
+    if (mode == u"idle") {
+        // Once with the focus in the calendar, once with the caret blinking in the line edit,
+        // for pages with and without a text box.
+        const int seconds = arguments.value(1).toInt();
+        for (QWidget* focus : {static_cast<QWidget*>(window.findChild<QCalendarWidget*>()),
+                               static_cast<QWidget*>(window.findChild<QLineEdit*>())}) {
+            focus->setFocus();
+            QList<double> cpu;
+            for (int round = 0; round < 5; ++round) {
+                runLoop(1000);
+                const double start = cpuSeconds();
+                runLoop(seconds * 1000);
+                cpu.append((cpuSeconds() - start) / seconds * 1000.0);
+            }
+            printList(qobject_cast<QLineEdit*>(focus) ? "idle_edit_cpu_ms_per_s"
+                                                      : "idle_cpu_ms_per_s",
+                      cpu);
+        }
+        return 0;
+    }
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (mode == u"print-pdf") {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(arguments.value(1));
+        return printRuns(*printer, arguments.value(2).toInt());
+    }
+    if (mode == u"print-queue") {
+        printer->setPrinterName(arguments.value(1));
+        return printRuns(*printer, arguments.value(2).toInt());
+    }
+    std::fprintf(stderr, "usage: likozor_bare [idle SECONDS | print-pdf FILE RUNS | "
+                         "print-queue QUEUE RUNS]\n");
+    return 2;
+}

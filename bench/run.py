@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""Runs the benchmark and prints the program's figures next to the bare Qt program's.
+
+Run by `make bench` inside a print scheduler of its own (tests/print/cups-harness.sh), which
+sets CUPS_SERVER; this script adds a PDF queue there and makes it the default, starts Xvfb
+with openbox, and runs:
+
+  * start-up: the real executable and the bare program, each started afresh, alternately, with
+    a hook preloaded (liblikozor_firstpaint.so) that notes the clock when the main window has
+    handled its first expose (painted and flushed) and then quits; wall time is from just
+    before the process is spawned, CPU time to that moment, peak memory is the child's
+    ru_maxrss;
+  * composition of the sheet on activation, prints to a PDF file and through the queue, idle
+    CPU on each page and memory over many surveys, in process (likozor_bench, likozor_bare).
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+QUEUE = "LikozorBench"
+
+
+def spread(values):
+    return min(values), statistics.median(values), max(values)
+
+
+def fmt(values, digits=2):
+    low, mid, high = spread(values)
+    return f"{low:.{digits}f} / {mid:.{digits}f} / {high:.{digits}f}"
+
+
+def run_checked(command, env, timeout):
+    result = subprocess.run(command, env=env, capture_output=True, text=True, timeout=timeout)
+    if result.returncode != 0:
+        sys.exit(f"bench: {' '.join(command)} failed ({result.returncode}):\n{result.stderr}")
+    figures = {}
+    for line in result.stdout.splitlines():
+        name, *values = line.split()
+        figures[name] = [float(value) for value in values]
+    return figures
+
+
+def start_once(executable, env, hook, folder):
+    mark = os.path.join(folder, "first-paint")
+    if os.path.exists(mark):
+        os.remove(mark)
+    child_env = dict(env, LD_PRELOAD=hook, LIKOZOR_BENCH_FIRST_PAINT=mark,
+                     LIKOZOR_BENCH_LINGER_MS="0")
+    started = time.monotonic()
+    process = subprocess.Popen([executable], env=child_env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    deadline = started + 30
+    while True:
+        pid, status, usage = os.wait4(process.pid, os.WNOHANG)
+        if pid:
+            break
+        if time.monotonic() > deadline:
+            process.kill()
+            sys.exit(f"bench: {executable} did not paint its main window within 30 s")
+        time.sleep(0.002)
+    process.returncode = os.waitstatus_to_exitcode(status)
+    with open(mark) as file:
+        painted, cpu = (float(value) for value in file.read().split())
+    return {"wall": (painted - started) * 1000, "cpu": cpu * 1000, "peak": usage.ru_maxrss / 1024}
+
+
+def start_display(display, folder):
+    server = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1280x1024x24",
+                               "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    socket = f"/tmp/.X11-unix/X{display}"
+    for _ in range(100):
+        if os.path.exists(socket):
+            break
+        time.sleep(0.05)
+    env = dict(os.environ, DISPLAY=f":{display}")
+    manager = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    time.sleep(0.5)
+    return [manager, server]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--build", required=True, help="the benchmark's build folder")
+    parser.add_argument("--display", type=int, default=95)
+    parser.add_argument("--runs", type=int, default=11)
+    parser.add_argument("--idle-seconds", type=int, default=3)
+    parser.add_argument("--surveys", type=int, default=1000)
+    parser.add_argument("--output", help="also write the table to this file")
+    options = parser.parse_args()
+
+    program = os.path.join(options.build, "likozor")
+    bare = os.path.join(options.build, "bench", "likozor_bare")
+    inside = os.path.join(options.build, "bench", "likozor_bench")
+    hook = os.path.abspath(os.path.join(options.build, "bench", "liblikozor_firstpaint.so"))
+
+    if "CUPS_SERVER" not in os.environ:
+        sys.exit("bench: run me through tests/print/cups-harness.sh (make bench)")
+    for command in (["lpadmin", "-p", QUEUE, "-E", "-v", os.environ["LIKOZOR_CUPS_DEVICE"],
+                     "-m", os.environ["LIKOZOR_CUPS_MODEL"]], ["lpadmin", "-d", QUEUE]):
+        subprocess.run(command, check=True)
+
+    folder = tempfile.mkdtemp(prefix="likozor-bench.")
+    runtime = os.path.join(folder, "runtime")
+    os.mkdir(runtime, 0o700)
+    helpers = start_display(options.display, folder)
+    env = dict(os.environ, DISPLAY=f":{options.display}", QT_QPA_PLATFORM="xcb",
+               XDG_RUNTIME_DIR=runtime, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    env.pop("LD_PRELOAD", None)
+    rows = []
+    try:
+        # Start-up: one unmeasured round warms the disk cache and fontconfig's.
+        starts = {"program": [], "bare": []}
+        for round_ in range(options.runs + 1):
+            order = [("program", program), ("bare", bare)]
+            if round_ % 2:
+                order.reverse()
+            for name, executable in order:
+                figures = start_once(executable, env, hook, folder)
+                if round_:
+                    starts[name].append(figures)
+        for key, title, unit in (("wall", "start-up to first paint (wall)", "ms"),
+                                 ("cpu", "start-up to first paint (CPU)", "ms"),
+                                 ("peak", "peak memory at start-up", "MiB")):
+            ours = [run[key] for run in starts["program"]]
+            theirs = [run[key] for run in starts["bare"]]
+            ratios = [a / b for a, b in zip(ours, theirs)]
+            rows.append((title, unit, ours, theirs, ratios))
+
+        for mode, title in (("print-pdf", "print a filled-in sheet to PDF"),
+                            ("print-queue", "print a filled-in sheet to a CUPS queue")):
+            target = os.path.join(folder, "sheet.pdf") if mode == "print-pdf" else QUEUE
+            ours = run_checked([inside, mode, target, str(options.runs)], env, 300)["print_ms"]
+            theirs = run_checked([bare, mode, target, str(options.runs)], env, 300)["print_ms"]
+            ratios = [a / b for a, b in zip(ours, theirs)]
+            rows.append((title, "ms", ours, theirs, ratios))
+
+        seconds = str(options.idle_seconds)
+        figures = run_checked([inside, "idle", seconds], env, 120)
+        ours, carets = figures["idle_cpu_ms_per_s"], figures["idle_caret"]
+        bare_figures = run_checked([bare, "idle", seconds], env, 120)
+        # A page whose focus is in a text box is compared with the bare program's line edit
+        # holding the focus (a blinking caret), any other with its calendar holding it.
+        bases = {0: statistics.median(bare_figures["idle_cpu_ms_per_s"]),
+                 1: statistics.median(bare_figures["idle_edit_cpu_ms_per_s"])}
+        pages = ["TestFrm"] + [f"TestFrm{index}" for index in range(1, 8)] + ["PrintFrm"]
+        idle_rows = [(page, value, bases[int(caret)], value / bases[int(caret)])
+                     for page, value, caret in zip(pages, ours, carets)]
+        rows.append(("idle CPU over the pages", "ms/s", ours,
+                     bare_figures["idle_cpu_ms_per_s"] + bare_figures["idle_edit_cpu_ms_per_s"],
+                     [row[3] for row in idle_rows]))
+
+        compose = run_checked([inside, "compose", str(max(options.runs, 50))], env, 300)
+        soak = run_checked([inside, "soak", str(options.surveys)], env, 1800)
+    finally:
+        for helper in helpers:
+            helper.terminate()
+            helper.wait()
+        shutil.rmtree(folder, ignore_errors=True)
+
+    lines = [f"{options.runs} runs each; min / median / max. Ratio is program / bare program "
+             "(start-up and print: per pair of runs; idle: each page against the bare median with the caret alike).",
+             "",
+             "| figure | program (median) | bare (median) | ratio min / median / max |",
+             "|---|---|---|---|"]
+    for title, unit, ours, theirs, ratios in rows:
+        lines.append(f"| {title} | {statistics.median(ours):.2f} {unit} | "
+                     f"{statistics.median(theirs):.2f} {unit} | {fmt(ratios)} |")
+    lines += ["", "| page | idle CPU (ms per s) | bare (ms per s) | ratio |", "|---|---|---|---|"]
+    lines += [f"| {page} | {value:.2f} | {base:.2f} | {ratio:.2f} |"
+              for page, value, base, ratio in idle_rows]
+    lines += ["", f"sheet activation (compose, layout, paint): {fmt(compose['compose_ms'], 2)} ms "
+              "min / median / max"]
+    heap = soak["soak_heap_kib"]
+    rss = soak["soak_rss_kib"]
+    step = options.surveys // (len(heap) - 1)
+    half = len(heap) // 2
+    first = (heap[half] - heap[0]) / (half * step)
+    second = (heap[-1] - heap[half]) / ((len(heap) - 1 - half) * step)
+    lines += [f"memory over {options.surveys} surveys: heap in use {heap[0]:.0f} -> {heap[-1]:.0f} "
+              f"KiB, {first:.2f} KiB per survey in the first half, {second:.2f} in the second; "
+              f"resident {rss[0]:.0f} -> {rss[-1]:.0f} KiB",
+              "heap every " + str(step) + " surveys (KiB): " + " ".join(f"{v:.0f}" for v in heap),
+              "widgets alive every " + str(step) + " surveys: "
+              + " ".join(f"{v:.0f}" for v in soak["soak_widgets"])]
+    text = "\n".join(lines)
+    print(text)
+    if options.output:
+        with open(options.output, "w") as file:
+            file.write(text + "\n")
+
+
+if __name__ == "__main__":
+    main()
