@@ -4,8 +4,10 @@
 #include "forms.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScrollBar>
 
 namespace forms {
@@ -118,6 +120,47 @@ void Form::setDefaultButton(QAbstractButton* button)
 void Form::setCancelButton(QAbstractButton* button)
 {
     m_cancelButton = button;
+}
+
+void Form::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    if (!plain || (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Keys reach a form only while one of its controls has the focus, so never a hidden form.
+    event->accept();
+    if (key == Qt::Key_Escape) {
+        // A disabled cancel button raises nothing, and Escape goes no further.
+        if (m_cancelButton)
+            m_cancelButton->click();
+        return;
+    }
+    if (m_defaultButton && m_defaultButton->isEnabled())
+        m_defaultButton->click();
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter on one of the form's command buttons presses that button, not the default one.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & ~Qt::KeypadModifier)) {
+            button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form::watchButtons()
+{
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->installEventFilter(this);
 }
 
 void Form::setTabOrder(std::initializer_list<QWidget*> widgets)

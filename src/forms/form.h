@@ -73,6 +73,10 @@ protected:
     // Sets the tab order of the given controls, first to last.
     static void setTabOrder(std::initializer_list<QWidget*> widgets);
 
+    // Enter and Escape that no control of the form took for itself, as in a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     virtual void Form_Load() {}
     virtual void Form_Activate() {}
     virtual void Form_Deactivate() {}
@@ -82,6 +86,8 @@ protected:
 private:
     friend class Forms;
     void applyGeometry();
+    // Once the form is built: Enter on a focused command button presses that button.
+    void watchButtons();
 
     QString m_formName;
     Border m_border = Border::FixedSingle;
@@ -98,6 +104,7 @@ private:
     // The control that had the focus when the form was last hidden; it gets it back.
     QPointer<QWidget> m_lastFocus;
     bool m_shownBefore = false;
+    bool m_unloading = false;
 };
 
 } // namespace forms

@@ -36,8 +36,6 @@ void Forms::attach(QMdiArea* area)
     m_area = area;
     m_ended = false;
     connect(area, &QMdiArea::subWindowActivated, this, &Forms::userActivated);
-    qApp->removeEventFilter(this);
-    qApp->installEventFilter(this);
 }
 
 double Forms::scaleWidth() const
@@ -72,6 +70,7 @@ void Forms::load(const QString& name)
     Q_ASSERT_X(m_factories.contains(name), "Forms::load", "form not registered");
     Q_ASSERT_X(m_area, "Forms::load", "no client area attached");
     Form* form = m_factories.value(name)();
+    form->watchButtons();
     auto* window = new ChildWindow(form);
     form->m_window = window;
     window->setWindowTitle(form->windowTitle());
@@ -99,9 +98,9 @@ void Forms::unload(const QString& name)
 
 void Forms::unload(Form* form)
 {
-    if (!form || m_loaded.value(form->formName()) != form || form->property("unloading").toBool())
+    if (!isCurrent(form) || form->m_unloading)
         return;
-    form->setProperty("unloading", true);
+    form->m_unloading = true;
     Q_EMIT unloading(*form);
     form->Form_Unload();
     // Unloading raises no Deactivate.
@@ -131,7 +130,7 @@ void Forms::discard(Form* form)
 
 void Forms::showForm(Form* form)
 {
-    if (!m_loaded.contains(form->formName()))
+    if (!isCurrent(form))
         return;
     QMdiSubWindow* window = form->m_window;
     m_switching = true;
@@ -144,7 +143,7 @@ void Forms::showForm(Form* form)
 void Forms::hideForm(Form* form)
 {
     QMdiSubWindow* window = form->m_window;
-    if (window->isHidden())
+    if (!isCurrent(form) || window->isHidden())
         return;
     // Hiding moves the focus on within the form first; remember where it really was.
     QWidget* focused = QApplication::focusWidget();
@@ -175,7 +174,7 @@ void Forms::activate(Form* form)
     Form* previous = m_active;
     m_active = form;
     // An unloading form that shows another from its Unload handler is not deactivated.
-    if (previous && !previous->property("unloading").toBool())
+    if (previous && !previous->m_unloading)
         runDeactivate(previous);
 
     m_switching = true;
@@ -217,7 +216,7 @@ void Forms::userActivated(QMdiSubWindow* window)
     if (m_switching || !window || !m_suspended.isEmpty())
         return;
     auto* form = qobject_cast<Form*>(window->widget());
-    if (form && m_loaded.value(form->formName()) == form && window->isVisible())
+    if (isCurrent(form) && window->isVisible())
         activate(form);
 }
 
@@ -257,60 +256,10 @@ void Forms::reset()
         discard(form);
 }
 
-QEvent::Type Forms::keyClaim()
+bool Forms::isCurrent(const Form* form) const
 {
-    static const auto type = QEvent::Type(QEvent::registerEventType());
-    return type;
-}
-
-bool Forms::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType())
-        return handleKey(watched, static_cast<QKeyEvent*>(event));
-    return false;
-}
-
-bool Forms::handleKey(QObject* watched, QKeyEvent* event)
-{
-    const int key = event->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape)
-        return false;
-    if (event->modifiers() & ~Qt::KeypadModifier)
-        return false;
-    QKeyEvent probe(keyClaim(), key, event->modifiers());
-    probe.ignore();
-    QCoreApplication::sendEvent(watched, &probe);
-    if (probe.isAccepted())
-        return false;
-    Form* form = nullptr;
-    for (auto* widget = static_cast<QWidget*>(watched); widget; widget = widget->parentWidget()) {
-        if ((form = qobject_cast<Form*>(widget)))
-            break;
-        if (widget->isWindow())
-            return false;
-    }
-    if (!form || m_loaded.value(form->formName()) != form || !form->isShown())
-        return false;
-
-    if (key == Qt::Key_Escape) {
-        QAbstractButton* cancel = form->cancelButton();
-        if (!cancel)
-            return false;
-        // A disabled cancel button raises nothing, and Escape goes no further.
-        cancel->click();
-        return true;
-    }
-    // Enter presses the button that has the focus, otherwise the default button.
-    if (auto* button = qobject_cast<QPushButton*>(watched); button && form->isAncestorOf(button)) {
-        button->click();
-        return true;
-    }
-    QAbstractButton* defaultButton = form->defaultButton();
-    if (defaultButton && defaultButton->isEnabled()) {
-        defaultButton->click();
-        return true;
-    }
-    return false;
+    // A reference kept across an unload names a discarded window, not the form loaded since.
+    return form && m_loaded.value(form->formName()) == form;
 }
 
 } // namespace forms

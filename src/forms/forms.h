@@ -42,10 +42,6 @@ public:
 
     Form* activeForm() const { return m_active; }
 
-    // Before Enter or Escape works a page's buttons, its widget gets a key event of this type;
-    // a widget that accepts it (an editor open in place) takes the key for itself.
-    static QEvent::Type keyClaim();
-
     // Brackets a modal window of the program: the active child is deactivated while it is open
     // and activated again when it closes.
     void modalOpening();
@@ -71,7 +67,6 @@ private:
     friend class Form;
     friend class ChildWindow;
     explicit Forms(QObject* parent = nullptr);
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     void load(const QString& name);
     void unload(Form* form);
@@ -81,7 +76,7 @@ private:
     void runDeactivate(Form* form);
     void discard(Form* form);
     void userActivated(QMdiSubWindow* window);
-    bool handleKey(QObject* watched, QKeyEvent* event);
+    bool isCurrent(const Form* form) const;
 
     QPointer<QMdiArea> m_area;
     QHash<QString, Factory> m_factories;

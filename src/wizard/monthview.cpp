@@ -1,7 +1,5 @@
 #include "monthview.h"
 
-#include <forms/forms.h>
-
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -137,16 +135,14 @@ bool MonthView::filterPart(QObject* watched, QEvent* event)
 {
     const bool table = watched == m_table;
 
-    if (event->type() == forms::Forms::keyClaim()) {
-        // Enter and Escape are the page's keys unless a typed date or the year editor is
-        // open: then they finish it, and the page's buttons never see them.
+    if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (isEnterOrEscape(key) && (table ? !m_typed.isEmpty() : m_yearEditor->isVisible())) {
-            key->accept();
+        if (table && isEnterOrEscape(key) && m_typed.isEmpty()) {
+            // Nothing typed: Enter and Escape are the page's keys. The table would keep Enter
+            // for itself, so it passes on to the page unseen.
+            key->ignore();
             return true;
         }
-    } else if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
         if (table ? tableKey(key) : yearEditorKey(key)) {
             // Accepted, or the key would go on to the parents and press the page's buttons.
             key->accept();

@@ -2,6 +2,8 @@
 
 #include "textrules.h"
 
+#include <forms/form.h>
+
 #include <QKeyEvent>
 #include <QMimeData>
 
@@ -33,6 +35,18 @@ int TextBox::room() const
 void TextBox::keyPressEvent(QKeyEvent* event)
 {
     const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (lineBreak && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        // Enter is the page's while its default button can take it; a line break otherwise.
+        for (QWidget* parent = parentWidget(); parent; parent = parent->parentWidget()) {
+            if (auto* form = qobject_cast<forms::Form*>(parent)) {
+                if (form->defaultButton() && form->defaultButton()->isEnabled()) {
+                    event->ignore();
+                    return;
+                }
+                break;
+            }
+        }
+    }
     const QString typed = event->text();
     // An emoji comes as a surrogate pair, which QChar alone does not call printable.
     const bool printable = !typed.isEmpty() && QChar::isPrint(typed.toUcs4().front());

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -89,6 +91,7 @@ private Q_SLOTS:
     void unloadRunsHandlerWhileReadableThenDiscards();
     void unloadHandlerCanShowAnotherForm();
     void closeBoxUnloads();
+    void staleReferenceCannotComeBack();
     void modalWindowDeactivatesAndReactivates();
     void movePreservesHalfTwips();
     void outerSizeIncludesTheFrame();
@@ -244,6 +247,34 @@ void TestForms::outerSizeIncludesTheFrame()
     QCOMPARE(a.next->pos(), nextAt);
     QCOMPARE(a.QWidget::size(), a.parentWidget()->size() - QSize(frame.left() + frame.right(),
                                                                  frame.top() + frame.bottom()));
+}
+
+void TestForms::staleReferenceCannotComeBack()
+{
+    forms::Forms& runtime = forms::Forms::instance();
+    PageA& stale = forms::Forms::get<PageA>();
+    stale.showForm();
+    runtime.unload(u"PageA"_s);
+    PageA& fresh = forms::Forms::get<PageA>();
+    QVERIFY(&fresh != &stale);
+    fresh.showForm();
+    journal.clear();
+
+    // A reference kept across the unload names the discarded window: showing, hiding or
+    // unloading through it touches neither the form loaded since nor the screen.
+    stale.showForm();
+    stale.hideForm();
+    stale.unload();
+    QVERIFY(journal.isEmpty());
+    QVERIFY(!stale.window()->isVisible());
+    QCOMPARE(runtime.activeForm(), &fresh);
+    QVERIFY(fresh.isShown());
+    QCOMPARE(&forms::Forms::get<PageA>(), &fresh);
+    const auto topLevels = QApplication::topLevelWidgets();
+    // Nothing but the client area shows a form.
+    QVERIFY(std::none_of(topLevels.begin(), topLevels.end(), [this](const QWidget* widget) {
+        return widget != m_area && widget->isVisible() && widget->findChild<PageA*>();
+    }));
 }
 
 void TestForms::enterAndEscapePressDefaultAndCancel_data()
