@@ -12,17 +12,23 @@ target_compile_definitions(likozor_flags INTERFACE
     QT_NO_KEYWORDS
     QT_STRICT_ITERATORS)
 
-# Registers a Qt Test executable with CTest, headless.
+# Registers a Qt Test executable with CTest, headless, twice: at 96 dpi and, as "<name>_120dpi"
+# with the extra label dpi120, at 120 dpi, where a twip is no whole number of device pixels.
 function(likozor_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
     qt_add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES MACOSX_BUNDLE OFF WIN32_EXECUTABLE OFF)
     target_link_libraries(${name} PRIVATE likozor_flags Qt6::Test ${ARG_LIBRARIES})
+    set(environment "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8")
     add_test(NAME ${name} COMMAND ${name})
     set(environment QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 LC_ALL=C.UTF-8 ${LIKOZOR_SANITIZER_ENV})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "${environment}"
         LABELS "${ARG_LABELS}")
+    add_test(NAME ${name}_120dpi COMMAND ${name})
+    set_tests_properties(${name}_120dpi PROPERTIES
+        ENVIRONMENT "${environment};QT_FONT_DPI=120"
+        LABELS "${ARG_LABELS};dpi120")
 endfunction()
 
 # CI treats every warning as an error.

@@ -4,11 +4,10 @@
 
 #include <art/art.h>
 #include <forms/controls.h>
+#include <forms/screenplace.h>
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScreen>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +32,7 @@ AboutFrm::AboutFrm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_background(art::aboutBackground())
+    , m_centring(new forms::FrameCentring(*this))
 {
     setObjectName(u"AboutFrm"_s);
     setWindowTitle(u"О программе"_s);
@@ -75,12 +75,8 @@ AboutFrm::AboutFrm(QWidget* parent)
 
 void AboutFrm::showEvent(QShowEvent* event)
 {
-    // Centred on the screen, frame included, once the window system knows the frame.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect placed(QPoint(), frameSize());
-        placed.moveCenter(screen->geometry().center());
-        move(placed.topLeft());
-    }
+    // Centred on the screen by its frame, again once the window manager has framed it.
+    m_centring->start();
     QDialog::showEvent(event);
 }
 

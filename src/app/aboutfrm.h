@@ -5,8 +5,9 @@
 #include <array>
 
 namespace forms {
+class FrameCentring;
 class Label;
-}
+} // namespace forms
 
 // The About box: title, icon, author, release date and support address. A click almost
 // anywhere closes it.
@@ -33,4 +34,5 @@ private:
     void Form_Click();
     void Label1_Click(int index);
     QPixmap m_background;
+    forms::FrameCentring* m_centring = nullptr;
 };

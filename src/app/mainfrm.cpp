@@ -6,6 +6,7 @@
 #include <forms/controls.h>
 #include <forms/forms.h>
 #include <forms/modal.h>
+#include <forms/screenplace.h>
 #include <print/printfrmsheet.h>
 #include <print/printing.h>
 #include <sheet/printfrm.h>
@@ -177,29 +178,39 @@ void MainFrm::setRestoredGeometry()
     // Restored, the client area is 7230 × 4350 twips and the window stands centred on the
     // screen; the window first shows maximised.
     ensurePolished();
-    if (layout())
-        layout()->activate();
     const QSize client(forms::toPixels(7230), forms::toPixels(4350));
-    const QSize frame = sizeHint() - m_area->sizeHint();
-    resize(client + QSize(qMax(0, frame.width()), qMax(0, frame.height())));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect placed(QPoint(), size());
-        placed.moveCenter(screen->availableGeometry().center());
-        move(placed.topLeft());
-    }
+    // The bars around the client area, measured by laying the window out: its size hint is no
+    // guide, as the client area's hint follows the screen and the toolbar may be the wider.
+    const auto layOut = [this] {
+        if (layout()) {
+            layout()->invalidate();
+            layout()->activate();
+        }
+    };
+    resize(client);
+    layOut();
+    resize(client + (size() - m_area->size()));
+    layOut();
+    forms::centreOnScreen(*this);
 }
 
 void MainFrm::showMaximisedAtStart()
 {
     // Maximising first keeps the restored geometry as the normal one; the window system may
     // still take a few pixels for the frame, which a later resize brings in.
-    m_restoredGeometry = geometry();
+    m_restoredSize = size();
     setWindowState(windowState() | Qt::WindowMaximized);
+    create();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        create();
         const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
         setGeometry(screen->availableGeometry().marginsRemoved(frame));
     }
+    // The window system settles the maximised size by the first exposure, rounding the frame
+    // at its own resolution: that is the first display, and the Resize handler's first run.
+    if (windowHandle())
+        windowHandle()->installEventFilter(this);
+    else
+        m_displayed = true;
     show();
 }
 
@@ -254,8 +265,13 @@ void MainFrm::Form_Resize()
 
 bool MainFrm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_area && event->type() == QEvent::Resize)
+    if (watched == m_area && event->type() == QEvent::Resize && m_displayed)
         Form_Resize();
+    if (!m_displayed && watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        m_displayed = true;
+        Form_Resize();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -340,13 +356,15 @@ void MainFrm::AboutProgram_Click()
 void MainFrm::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !m_restoredGeometry.isValid())
+    if (event->type() != QEvent::WindowStateChange || !m_restoredSize.isValid())
         return;
-    // Some window systems take the maximised geometry as the normal one; the first restore
-    // puts the designed size back.
+    // Some window systems take the maximised geometry as the normal one, and none knew the
+    // frame before the window was mapped: the first restore puts the designed size back and
+    // centres the window by its frame.
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
     if ((change->oldState() & Qt::WindowMaximized) && !(windowState() & Qt::WindowMaximized)) {
-        setGeometry(std::exchange(m_restoredGeometry, QRect()));
+        resize(std::exchange(m_restoredSize, QSize()));
+        forms::centreOnScreen(*this);
     }
 }
 

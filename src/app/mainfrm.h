@@ -87,5 +87,8 @@ private:
     QLabel* m_statusPanel = nullptr;
     std::array<QAction*, 7> m_buttons{};
     std::unique_ptr<print::Printing> m_printing;
-    QRect m_restoredGeometry;
+    // The restored size, put back and centred by the frame at the first restore.
+    QSize m_restoredSize;
+    // The Resize handler runs from the window's first display on, at its settled size.
+    bool m_displayed = false;
 };

@@ -128,6 +128,11 @@ void TestMainFrm::restoredWindowHasItsClientSize()
     m_main->showNormal();
     QTRY_VERIFY(!m_main->isMaximized());
     QTRY_COMPARE(m_main->clientArea()->size(), QSize(forms::toPixels(7230), forms::toPixels(4350)));
+    // Centred on the screen by its frame, to within the rounding of the frame to pixels.
+    const QPoint offCentre =
+        m_main->frameGeometry().center() - m_main->screen()->availableGeometry().center();
+    QVERIFY2(qAbs(offCentre.x()) <= 1 && qAbs(offCentre.y()) <= 1,
+             qPrintable(u"%1, %2 px off centre"_s.arg(offCentre.x()).arg(offCentre.y())));
 }
 
 void TestMainFrm::toolbarAndMenuAsDesigned()

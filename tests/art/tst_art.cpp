@@ -99,13 +99,14 @@ void TestArt::iconsOfferEverySize()
     for (const int side : {16, 24, 32, 48}) {
         const QSize size(side, side);
         QVERIFY2(sizes.contains(size), qPrintable(u"no %1 px image"_s.arg(side)));
-        const QPixmap pixmap = icon.pixmap(size);
+        // The image of that size itself, whatever the screen's device pixel ratio.
+        const QPixmap pixmap = icon.pixmap(size, 1.0);
         QCOMPARE(pixmap.size(), size);
         QVERIFY(isDrawn(pixmap));
     }
     // The 16 px image is its own drawing, not the 48 px one scaled down.
-    QVERIFY(pixels(icon.pixmap(QSize(16, 16))) !=
-            pixels(icon.pixmap(QSize(48, 48))
+    QVERIFY(pixels(icon.pixmap(QSize(16, 16), 1.0)) !=
+            pixels(icon.pixmap(QSize(48, 48), 1.0)
                        .scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
