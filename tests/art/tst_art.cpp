@@ -78,8 +78,10 @@ void TestArt::picturesHaveTheirSizes()
     QFETCH(QSize, size);
 
     QVERIFY(!pixmap.isNull());
-    QCOMPARE(pixmap.size(), size);
-    QCOMPARE(pixmap.devicePixelRatio(), 1.0);
+    // On a high-dpi screen the twice-as-large drawing stands in at the same size on screen.
+    const qreal ratio = qGuiApp->devicePixelRatio() > 1.0 ? 2.0 : 1.0;
+    QCOMPARE(pixmap.devicePixelRatio(), ratio);
+    QCOMPARE(pixmap.size(), size * ratio);
     QVERIFY(isDrawn(pixmap));
 }
 
@@ -120,9 +122,11 @@ void TestArt::disabledToolbarImagesAreDrawnApart()
         QVERIFY2(!disabledImages.contains(disabled), qPrintable(u"button %1"_s.arg(button)));
         disabledImages.append(disabled);
 
+        // The icon's images at the ratio the pictures were loaded for are those pictures.
+        const qreal ratio = art::toolbarImage(button, true).devicePixelRatio();
         const QIcon icon = art::toolbarIcon(button);
-        QCOMPARE(pixels(icon.pixmap(QSize(24, 24))), enabled);
-        QCOMPARE(pixels(icon.pixmap(QSize(24, 24), QIcon::Disabled)), disabled);
+        QCOMPARE(pixels(icon.pixmap(QSize(24, 24), ratio)), enabled);
+        QCOMPARE(pixels(icon.pixmap(QSize(24, 24), ratio, QIcon::Disabled)), disabled);
     }
 }
 
@@ -131,7 +135,9 @@ void TestArt::toolbarKnowsOnlyCommandButtons()
     // The About button has no drawn disabled look; Qt greys its normal image if ever needed.
     QVERIFY(art::toolbarImage(6, false).isNull());
     const QIcon about = art::toolbarIcon(6);
-    QCOMPARE(pixels(about.pixmap(QSize(24, 24))), pixels(art::toolbarImage(6, true)));
+    const QPixmap aboutImage = art::toolbarImage(6, true);
+    QCOMPARE(pixels(about.pixmap(QSize(24, 24), aboutImage.devicePixelRatio())),
+             pixels(aboutImage));
     QVERIFY(!about.pixmap(QSize(24, 24), QIcon::Disabled).isNull());
 
     for (const int index : {0, 2, 5, 7}) {
