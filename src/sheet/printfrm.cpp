@@ -179,14 +179,13 @@ void PrintFrm::compose()
     Label1[3]->moveTo(Label1[2]->Left() + Label1[2]->Width(), Label1[3]->Top());
     const int age = text::ageInYears(today, respondent.MonthView1->Year(),
                                      respondent.MonthView1->Month(), respondent.MonthView1->Day());
-    {
-        const QString surname = respondent.Text1->text();
-        const QString name = respondent.Text2->text();
-        const QString patronymic = respondent.Text3->text();
-        Label1[3]->setCaption(text::respondentLine(surname, name, patronymic, age),
-                              text::respondentLine(text::isolated(surname), text::isolated(name),
-                                                   text::isolated(patronymic), age));
-    }
+    const QString surname = respondent.Text1->text();
+    const QString name = respondent.Text2->text();
+    const QString patronymic = respondent.Text3->text();
+    // Each line is composed twice: as the caption, and with its typed parts marked for layout.
+    Label1[3]->setCaption(text::respondentLine(surname, name, patronymic, age),
+                          text::respondentLine(text::isolated(surname), text::isolated(name),
+                                               text::isolated(patronymic), age));
 
     TestFrm1& page1 = Forms::get<TestFrm1>();
     std::array<bool, 4> ticked{};

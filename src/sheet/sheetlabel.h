@@ -12,7 +12,7 @@ public:
     SheetLabel(QWidget* parent, const QString& fontName, float fontSize, bool bold);
 
     // The caption is what the sheet says and what is printed; shown is the same text as it is
-    // drawn, with the typed parts isolated for bidirectional layout (zero-width marks only).
+    // drawn, with the typed parts marked as isolates for layout (the marks are never drawn).
     void setCaption(const QString& caption) { setCaption(caption, caption); }
     void setCaption(const QString& caption, const QString& shown);
     QString shownText() const { return m_shown; }
