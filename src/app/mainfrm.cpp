@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -205,13 +206,20 @@ void MainFrm::showMaximisedAtStart()
         const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
         setGeometry(screen->availableGeometry().marginsRemoved(frame));
     }
-    // The window system settles the maximised size by the first exposure, rounding the frame
-    // at its own resolution: that is the first display, and the Resize handler's first run.
-    if (windowHandle())
-        windowHandle()->installEventFilter(this);
-    else
-        m_displayed = true;
     show();
+}
+
+void MainFrm::showEvent(QShowEvent* event)
+{
+    // The window system settles the window's size by the first exposure, rounding the frame
+    // at its own resolution: that is the first display, and the Resize handler's first run.
+    if (!m_displayed && !event->spontaneous()) {
+        if (windowHandle())
+            windowHandle()->installEventFilter(this);
+        else
+            m_displayed = true;
+    }
+    QMainWindow::showEvent(event);
 }
 
 QAction* MainFrm::toolbarButton(int index) const

@@ -20,6 +20,9 @@ public:
     virtual bool labelVisible(int index) const = 0;
     virtual QString labelCaption(int index) const = 0;
     virtual void setLabelCaption(int index, const QString& caption) = 0;
+    // The caption as the sheet draws it, which is what goes on paper: the same words, with the
+    // marks that set its typed parts apart for layout (never drawn themselves).
+    virtual QString labelText(int index) const { return labelCaption(index); }
     virtual QString labelFontName(int index) const = 0;
     virtual bool labelFontBold(int index) const = 0;
     virtual float labelFontSize(int index) const = 0;

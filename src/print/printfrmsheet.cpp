@@ -32,6 +32,11 @@ void PrintFrmSheet::setLabelCaption(int index, const QString& caption)
     m_sheet.Label1[std::size_t(index)]->setCaption(caption);
 }
 
+QString PrintFrmSheet::labelText(int index) const
+{
+    return m_sheet.Label1[std::size_t(index)]->shownText();
+}
+
 QString PrintFrmSheet::labelFontName(int index) const
 {
     return m_sheet.Label1[std::size_t(index)]->fontName();

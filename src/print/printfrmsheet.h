@@ -16,6 +16,7 @@ public:
     bool labelVisible(int index) const override;
     QString labelCaption(int index) const override;
     void setLabelCaption(int index, const QString& caption) override;
+    QString labelText(int index) const override;
     QString labelFontName(int index) const override;
     bool labelFontBold(int index) const override;
     float labelFontSize(int index) const override;

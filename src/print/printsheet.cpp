@@ -33,7 +33,7 @@ void printSheet(PrintableSheet& sheet, PrinterPort& printer)
         // Padded on the sheet itself: a later print finds it padded and prints it unchanged.
         if (sheet.labelCaption(i) == u"глазами."_s)
             sheet.setLabelCaption(i, u"   глазами."_s);
-        printer.print(sheet.labelCaption(i));
+        printer.print(sheet.labelText(i));
     }
 
     const int lines = sheet.lineCount();

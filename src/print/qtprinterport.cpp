@@ -3,6 +3,8 @@
 #include "printererror.h"
 #include "printservice.h"
 
+#include <sheet/text/shownline.h>
+
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPrinter>
@@ -63,18 +65,23 @@ void QtPrinterPort::print(const QString& text)
     font.setBold(m_fontBold);
     font.setPointSizeF(m_fontSize);
     m_painter.setFont(font);
-    // Measured on the printer: screen metrics would size the box for another resolution.
+    // Measured on the printer, whose resolution is not the screen's.
     const QFontMetricsF metrics(font, &m_printer);
-    const QRectF box(toDevice(m_currentX, m_currentY),
-                     QSizeF(metrics.horizontalAdvance(text), metrics.height()));
-    m_painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
-                       text);
+    const QPointF start = toDevice(m_currentX, m_currentY);
+    const qreal room = m_printer.paperRect(QPrinter::DevicePixel).right() - start.x();
+    // On the baseline of the label's own font, as the sheet draws it; cut at the paper's edge.
+    sheet::text::drawShownLine(m_painter, start + QPointF(0, metrics.ascent()), text, room);
     checkPrinterState();
 }
 
 void QtPrinterPort::line(float x1, float y1, float x2, float y2)
 {
     beginDocument();
+    // The default pen: one pixel of a 96-dpi screen at 1.5 times, solid, ending where the rule
+    // ends. A cosmetic pen would give a hairline of one printer dot.
+    constexpr double PenWidthMm = 1.5 * 25.4 / 96;
+    QPen pen(Qt::black, toDevice(float(PenWidthMm), 0).x(), Qt::SolidLine, Qt::FlatCap);
+    m_painter.setPen(pen);
     m_painter.drawLine(QLineF(toDevice(x1, y1), toDevice(x2, y2)));
     checkPrinterState();
 }
@@ -104,6 +111,8 @@ void QtPrinterPort::beginDocument()
     service::checkReady(m_printer);
     if (!m_painter.begin(&m_printer))
         throw PrinterError(u"the printer cannot begin a document"_s);
+    // Every line reads from the left, as on the sheet, whatever letters its text starts with.
+    m_painter.setLayoutDirection(Qt::LeftToRight);
     checkPrinterState();
 }
 

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
+#include <QShowEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -112,6 +113,20 @@ void PrintFrm::paintEvent(QPaintEvent* event)
 
 void PrintFrm::Form_Load()
 {
+    placeInClientArea();
+}
+
+void PrintFrm::showEvent(QShowEvent* event)
+{
+    // A hidden sheet is not moved when the main window changes size, so the place it got on
+    // loading may be for another width: it takes its place for the present width as it opens.
+    if (!event->spontaneous())
+        placeInClientArea();
+    forms::Form::showEvent(event);
+}
+
+void PrintFrm::placeInClientArea()
+{
     const float clientWidth = float(forms::Forms::instance().scaleWidth());
     moveTwips((clientWidth - float(twipsWidth())) / 2.0f, 300);
 }
@@ -142,8 +157,13 @@ void PrintFrm::compose()
     Label1[3]->moveToMm(Label1[2]->leftMm() + Label1[2]->widthMm(), Label1[3]->topMm());
     const int age = text::ageInYears(today, respondent.MonthView1->Year(),
                                      respondent.MonthView1->Month(), respondent.MonthView1->Day());
-    Label1[3]->setCaption(text::respondentLine(respondent.Text1->text(), respondent.Text2->text(),
-                                               respondent.Text3->text(), age));
+    const QString surname = respondent.Text1->text();
+    const QString name = respondent.Text2->text();
+    const QString patronymic = respondent.Text3->text();
+    // Each line is composed twice: as the caption, and with its typed parts marked for layout.
+    Label1[3]->setCaption(text::respondentLine(surname, name, patronymic, age),
+                          text::respondentLine(text::isolated(surname), text::isolated(name),
+                                               text::isolated(patronymic), age));
 
     TestFrm1& page1 = Forms::get<TestFrm1>();
     std::array<bool, 4> ticked{};
@@ -151,14 +171,16 @@ void PrintFrm::compose()
         ticked[index] = page1.Check1[index]->checkState() != Qt::Unchecked;
     Label1[5]->setCaption(text::qualities(ticked));
 
-    if (const auto line = text::lackLine(wizard::textPage("TestFrm2"_L1).text())) {
-        Label1[7]->setCaption(*line);
+    const QString lack = wizard::textPage("TestFrm2"_L1).text();
+    if (const auto line = text::lackLine(lack)) {
+        Label1[7]->setCaption(*line, *text::lackLine(text::isolated(lack)));
     } else {
         Label1[6]->hide();
         Label1[7]->hide();
     }
-    if (const auto line = text::valuedLine(wizard::textPage("TestFrm3"_L1).text())) {
-        Label1[9]->setCaption(*line);
+    const QString valued = wizard::textPage("TestFrm3"_L1).text();
+    if (const auto line = text::valuedLine(valued)) {
+        Label1[9]->setCaption(*line, *text::valuedLine(text::isolated(valued)));
     } else {
         Label1[8]->hide();
         Label1[9]->hide();
@@ -172,8 +194,10 @@ void PrintFrm::compose()
     if (image.answer)
         Label1[11]->setCaption(*image.answer);
 
-    Label1[13]->setCaption(text::traitsLine(wizard::textPage("TestFrm5"_L1).text()));
-    Label1[15]->setCaption(text::dutiesLine(wizard::textPage("TestFrm6"_L1).text()));
+    const QString traits = wizard::textPage("TestFrm5"_L1).text();
+    Label1[13]->setCaption(text::traitsLine(traits), text::traitsLine(text::isolated(traits)));
+    const QString duties = wizard::textPage("TestFrm6"_L1).text();
+    Label1[15]->setCaption(text::dutiesLine(duties), text::dutiesLine(text::isolated(duties)));
 
     TestFrm7& page7 = Forms::get<TestFrm7>();
     text::Description looks;

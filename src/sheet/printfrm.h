@@ -28,7 +28,10 @@ protected:
     void Form_Activate() override;
     void Form_Unload() override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Centred across the main window's client area, 300 twips from its top.
+    void placeInClientArea();
     void compose();
 };

@@ -2,6 +2,11 @@
 
 #include <forms/forms.h>
 
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <sheet/text/shownline.h>
+
 namespace {
 constexpr double TwipsPerMillimetre = 1440.0 / 25.4;
 }
@@ -41,4 +46,22 @@ void SheetLabel::moveToMm(float left, float top)
     m_left = left;
     m_top = top;
     move(millimetresToPixels(left), millimetresToPixels(top));
+}
+
+void SheetLabel::setCaption(const QString& caption, const QString& shown)
+{
+    m_shown = shown;
+    forms::Label::setCaption(caption);
+    update();
+}
+
+void SheetLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    // On the baseline of the label's own font, as the printer draws it: a mark served by
+    // another font must not move the text down.
+    sheet::text::drawShownLine(painter, QPointF(0, QFontMetricsF(font()).ascent()), m_shown,
+                               QWidget::width());
 }

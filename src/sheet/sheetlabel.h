@@ -11,6 +11,12 @@ class SheetLabel final : public forms::Label
 public:
     SheetLabel(QWidget* parent, const QString& fontName, float fontSize, bool bold);
 
+    // The caption is what the sheet says and what is printed; shown is the same text as it is
+    // drawn, with the typed parts marked as isolates for layout (the marks are never drawn).
+    void setCaption(const QString& caption) { setCaption(caption, caption); }
+    void setCaption(const QString& caption, const QString& shown);
+    QString shownText() const { return m_shown; }
+
     QString fontName() const { return m_fontName; }
     float fontSize() const { return m_fontSize; }
     bool fontBold() const { return m_bold; }
@@ -22,7 +28,12 @@ public:
     float heightMm() const;
     void moveToMm(float left, float top);
 
+protected:
+    // Always one line, left to right, whatever the typed parts hold.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    QString m_shown;
     QString m_fontName;
     float m_fontSize;
     bool m_bold;

@@ -4,6 +4,8 @@
 #include <QFontMetricsF>
 #include <QSet>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace pagecheck {
@@ -128,6 +130,58 @@ QString rule(const QImage& page, int dotsPerInch, const QLineF& rule)
                u" to "_s + format(to) + u" mm instead of "_s + format(expected.x1()) + u" to "_s +
                format(expected.x2());
     return {};
+}
+
+QString solidRule(const QImage& page, int dotsPerInch, const QLineF& rule)
+{
+    if (page.isNull())
+        return u"the page was not rendered"_s;
+    const double pixelsPerMm = dotsPerInch / 25.4;
+    const QLineF expected(rule.p1() * 1.5, rule.p2() * 1.5);
+    const int row = qRound(expected.y1() * pixelsPerMm);
+    constexpr int Across = 6; // pixels either side of the rule's row
+    // A pixel in from each end, where the rule's ends may fall between two columns.
+    const int first = qRound(expected.x1() * pixelsPerMm) + 1;
+    const int last = qRound(expected.x2() * pixelsPerMm) - 1;
+    double thinnest = 1e9;
+    double thickest = 0;
+    for (int x = first; x <= last; ++x) {
+        int darkest = 255;
+        double ink = 0;
+        for (int y = qMax(0, row - Across); y <= qMin(page.height() - 1, row + Across); ++y) {
+            const int grey = qGray(page.pixel(x, y));
+            darkest = qMin(darkest, grey);
+            ink += (255 - grey) / 255.0;
+        }
+        if (darkest >= 64) {
+            return u"the rule at "_s + format(expected.y1()) + u" mm is pale at "_s +
+                   format(x / pixelsPerMm) + u" mm: its darkest pixel is "_s +
+                   QString::number(darkest);
+        }
+        thinnest = qMin(thinnest, ink / pixelsPerMm);
+        thickest = qMax(thickest, ink / pixelsPerMm);
+    }
+    constexpr double Slack = 0.05; // mm, the antialiasing at a pixel's edge
+    if (thinnest < 0.1 - Slack || thickest > 0.4 + Slack) {
+        return u"the rule at "_s + format(expected.y1()) + u" mm is "_s + format(thinnest) +
+               u" to "_s + format(thickest) + u" mm wide"_s;
+    }
+    return {};
+}
+
+QList<pdftools::Word> row(const pdftools::Page& page, const TemplateSheet::Label& label)
+{
+    constexpr double RowTolerance = 0.6; // mm, well under the 6.35 mm between printed rows
+    const double top = double(label.top) * 1.5;
+    QList<pdftools::Word> words;
+    for (const pdftools::Word& word : page.words) {
+        if (qAbs(word.box.top() - top) <= RowTolerance)
+            words << word;
+    }
+    std::sort(words.begin(), words.end(), [](const pdftools::Word& a, const pdftools::Word& b) {
+        return a.box.left() < b.box.left();
+    });
+    return words;
 }
 
 QStringList expectedFonts(const TemplateSheet& sheet)

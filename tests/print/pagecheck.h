@@ -14,6 +14,11 @@ QString label(const pdftools::Page& page, const TemplateSheet::Label& label);
 QString text(const pdftools::Page& page, const TemplateSheet& sheet);
 // A dark line runs between 1.5 times the rule's end points.
 QString rule(const QImage& page, int dotsPerInch, const QLineF& rule);
+// The rule is drawn solid: along its whole length each column of pixels across it holds a dark
+// pixel (below 64 of 255), and the ink across it adds up to 0.1 to 0.4 mm.
+QString solidRule(const QImage& page, int dotsPerInch, const QLineF& rule);
+// The words whose tops lie on the row of a label's top, from left to right.
+QList<pdftools::Word> row(const pdftools::Page& page, const TemplateSheet::Label& label);
 // The fonts used: the families that serve the sheet's typefaces, bold where a label is bold.
 QStringList expectedFonts(const TemplateSheet& sheet);
 

@@ -38,6 +38,9 @@ private Q_SLOTS:
     void usesEachLabelsTypefaceAndWeight();
     void drawsTheRulesAtOneAndAHalfTimes_data();
     void drawsTheRulesAtOneAndAHalfTimes();
+    void drawsTheRulesAsSolidDarkLines_data();
+    void drawsTheRulesAsSolidDarkLines();
+    void printsAVeryLongCaptionOnOneRowCutAtTheEdge();
     void leavesHiddenLabelsOffThePage();
     void warnsWithoutPrinting_data();
     void warnsWithoutPrinting();
@@ -164,6 +167,50 @@ void TestPdfPrint::drawsTheRulesAtOneAndAHalfTimes()
     static const QImage page = pdftools::render(m_pdf, RenderDpi);
     const QString problem = pagecheck::rule(page, RenderDpi, m_sheet.line(index));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestPdfPrint::drawsTheRulesAsSolidDarkLines_data()
+{
+    drawsTheRulesAtOneAndAHalfTimes_data();
+}
+
+void TestPdfPrint::drawsTheRulesAsSolidDarkLines()
+{
+    QFETCH(int, index);
+    static const QImage page = pdftools::render(m_pdf, RenderDpi);
+    const QString problem = pagecheck::solidRule(page, RenderDpi, m_sheet.line(index));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestPdfPrint::printsAVeryLongCaptionOnOneRowCutAtTheEdge()
+{
+    TemplateSheet sheet = TemplateSheet::composed();
+    sheet.labels[3].caption = u"Ж"_s.repeated(100000) + u" Мария Петровна, 34 года"_s;
+    const QString file = printTemplate(sheet, u"long.pdf"_s);
+    QVERIFY(!file.isEmpty());
+    const QList<pdftools::Page> pages = pdftools::readText(file);
+    QCOMPARE(pages.size(), 1);
+    const pdftools::Page& page = pages.first();
+
+    QList<pdftools::Word> surname;
+    for (const pdftools::Word& word : page.words) {
+        if (word.text.startsWith(u'Ж'))
+            surname << word;
+    }
+    QCOMPARE(surname.size(), 1);
+    const pdftools::Word& printed = surname.first();
+    QCOMPARE(pagecheck::row(page, sheet.labels.at(3)).last().text, printed.text);
+    // From its place to the paper's edge, and no further.
+    QVERIFY2(qAbs(printed.box.left() - double(sheet.labels.at(3).left) * 1.5) < 0.15,
+             qPrintable(u"the surname starts at %1 mm"_s.arg(printed.box.left())));
+    QVERIFY2(printed.box.right() > page.size.width() - 5 &&
+                 printed.box.right() < page.size.width() + 5,
+             qPrintable(u"the surname ends at %1 mm"_s.arg(printed.box.right())));
+    // The rows below are where they were, with nothing over them.
+    for (int i : {4, 5, 6}) {
+        const QString problem = pagecheck::label(page, sheet.labels.at(i));
+        QVERIFY2(problem.isEmpty(), qPrintable(u"Label1(%1): "_s.arg(i) + problem));
+    }
 }
 
 void TestPdfPrint::leavesHiddenLabelsOffThePage()

@@ -13,11 +13,17 @@
 #include <print/printing.h>
 #include <sheet/printfrm.h>
 #include <sheet/sheetlabel.h>
+#include <sheet/text/composition.h>
+#include <wizard/testfrm.h>
+#include <wizard/textbox.h>
+#include <wizard/textquestionpage.h>
 #include <wizard/wizard.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -40,6 +46,9 @@ private Q_SLOTS:
     void leavesThePrintServiceAloneUntilAskedToPrint();
     void printsTheShownSheetAtOneAndAHalfTimes();
     void padsTheClosingWordOnScreenOnce();
+    void printsALineBreakAsTheSheetShowsIt();
+    void printsTheAgeAfterARightToLeftName_data();
+    void printsTheAgeAfterARightToLeftName();
     void warnsWithoutAPrinterAndLeavesTheSheet();
     void setupOpensFromToolbarAndMenu_data();
     void setupOpensFromToolbarAndMenu();
@@ -47,6 +56,8 @@ private Q_SLOTS:
 private:
     SheetLabel& closingWord() { return *forms::Forms::get<PrintFrm>().Label1[18]; }
     QList<pdftools::Page> pressPrint(const QString& name);
+    // The sheet composed again, as after the About box closes.
+    void recompose();
 
     std::unique_ptr<MainFrm> m_main;
     QTemporaryDir m_dir;
@@ -138,6 +149,73 @@ void TestPrintResult::padsTheClosingWordOnScreenOnce()
     const QString problem =
         pagecheck::label(second.first(), TemplateSheet::copyOf(adapter).labels.at(18));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestPrintResult::recompose()
+{
+    forms::Modal::setNextAnswer([](QDialog&) { return 0; });
+    m_main->AboutProgram->trigger();
+    QTRY_VERIFY(m_main->PrintResult->isEnabled());
+}
+
+void TestPrintResult::printsALineBreakAsTheSheetShowsIt()
+{
+    // Enter in a box presses the page's forward button, so a line break comes in by paste;
+    // it is put behind the hidden page here.
+    qobject_cast<wizard::TextBox*>(wizard::textPage("TestFrm2"_L1).Text1)
+        ->setText(u"терпения\r\nи такта"_s);
+    recompose();
+    const SheetLabel& answer = *forms::Forms::get<PrintFrm>().Label1[7];
+    QCOMPARE(answer.caption(), u"это терпения и такта."_s);
+
+    const QList<pdftools::Page> pages = pressPrint(u"linebreak.pdf"_s);
+    QCOMPARE(pages.size(), 1);
+    print::PrintFrmSheet adapter(forms::Forms::get<PrintFrm>());
+    const TemplateSheet shown = TemplateSheet::copyOf(adapter);
+    QStringList printed;
+    for (const pdftools::Word& word : pagecheck::row(pages.first(), shown.labels.at(7)))
+        printed << word.text;
+    QCOMPARE(printed.join(u' '), answer.caption());
+    const QString text = pagecheck::text(pages.first(), shown);
+    QVERIFY2(text.isEmpty(), qPrintable(text));
+}
+
+void TestPrintResult::printsTheAgeAfterARightToLeftName_data()
+{
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QString>("patronymic");
+    QTest::newRow("a Hebrew name") << u"כהן"_s << u"דוד"_s;
+    QTest::newRow("an Arabic patronymic") << u"Петрова"_s << u"أحمد"_s;
+    QTest::newRow("a right-to-left override typed into the patronymic")
+        << u"Петрова"_s << QString(QChar(0x202E)) + u"Сергеевна"_s;
+}
+
+void TestPrintResult::printsTheAgeAfterARightToLeftName()
+{
+    QFETCH(QString, surname);
+    QFETCH(QString, patronymic);
+    TestFrm& respondent = forms::Forms::get<TestFrm>();
+    respondent.Text1->setText(surname);
+    respondent.Text3->setText(patronymic);
+    recompose();
+    const int age = sheet::text::ageInYears(QDate::currentDate(), 1980, 4, 11);
+
+    const QList<pdftools::Page> pages = pressPrint(u"rtl.pdf"_s);
+    QCOMPARE(pages.size(), 1);
+    print::PrintFrmSheet adapter(forms::Forms::get<PrintFrm>());
+    const QList<pdftools::Word> row =
+        pagecheck::row(pages.first(), TemplateSheet::copyOf(adapter).labels.at(3));
+    QStringList read;
+    for (const pdftools::Word& word : row)
+        read << word.text;
+    // The row ends in the comma, the age and its word, in that order, after all of the name.
+    QVERIFY2(row.size() >= 4, qPrintable(read.join(u' ')));
+    QVERIFY2(row.at(row.size() - 3).text.endsWith(u','), qPrintable(read.join(u' ')));
+    QCOMPARE(row.at(row.size() - 2).text, QString::number(age));
+    QCOMPARE(row.last().text, sheet::text::yearWord(age).trimmed());
+    const double tailStarts = row.at(row.size() - 2).box.left();
+    for (qsizetype i = 0; i < row.size() - 2; ++i)
+        QVERIFY2(row.at(i).box.right() <= tailStarts, qPrintable(read.join(u' ')));
 }
 
 void TestPrintResult::warnsWithoutAPrinterAndLeavesTheSheet()

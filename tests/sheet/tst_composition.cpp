@@ -25,6 +25,10 @@ private Q_SLOTS:
     void yearWord();
     void respondentLine_data();
     void respondentLine();
+    void lineBreaksBecomeSpaces_data();
+    void lineBreaksBecomeSpaces();
+    void isolatedTextStaysInItsIsolate_data();
+    void isolatedTextStaysInItsIsolate();
     void qualities_data();
     void qualities();
     void hiddenAnswers_data();
@@ -163,6 +167,58 @@ void TestComposition::respondentLine()
     QCOMPARE(sheet::text::respondentLine(u"Петрова"_s, u"Анна"_s, u"Сергеевна"_s, age), expected);
 }
 
+void TestComposition::lineBreaksBecomeSpaces_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("a line feed is one space") << u"а\nб"_s << u"а б"_s;
+    QTest::newRow("CR LF is one space, not two") << u"а\r\nб"_s << u"а б"_s;
+    QTest::newRow("a lone CR is one space") << u"а\rб"_s << u"а б"_s;
+    QTest::newRow("two breaks in a row are two spaces") << u"а\n\nб"_s << u"а  б"_s;
+    QTest::newRow("Unicode line and paragraph separators are spaces")
+        << u"а\u2028б\u2029в\u0085г"_s << u"а б в г"_s;
+    QTest::newRow("a break at either end is a space there") << u"\nа\n"_s << u" а "_s;
+    QTest::newRow("text without breaks is kept as typed") << u"а\tб  в"_s << u"а\tб  в"_s;
+}
+
+void TestComposition::lineBreaksBecomeSpaces()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QCOMPARE(singleLine(typed), expected);
+    QCOMPARE(sheet::text::respondentLine(typed, typed, typed, 21),
+             expected + u' ' + expected + u' ' + expected + u", 21 года"_s);
+}
+
+void TestComposition::isolatedTextStaysInItsIsolate_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+
+    const QString fsi(QChar(0x2068));
+    const QString pdi(QChar(0x2069));
+    const QString rli(QChar(0x2067));
+    const QString rlo(QChar(0x202E));
+    QTest::newRow("a plain answer is wrapped in one isolate") << u"כהן"_s << fsi + u"כהן"_s + pdi;
+    QTest::newRow("a direction override stays inside the isolate")
+        << rlo + u"абв"_s << fsi + rlo + u"абв"_s + pdi;
+    QTest::newRow("a typed isolate end cannot close the isolate early")
+        << pdi + rlo + u"абв"_s << fsi + rlo + u"абв"_s + pdi;
+    QTest::newRow("a typed isolate left open is closed inside")
+        << rli + u"абв"_s << fsi + rli + u"абв"_s + pdi + pdi;
+    QTest::newRow("a typed isolate that is closed stays as typed")
+        << rli + u"аб"_s + pdi + pdi << fsi + rli + u"аб"_s + pdi + pdi;
+    QTest::newRow("a line break inside is a space") << u"а\nб"_s << fsi + u"а б"_s + pdi;
+}
+
+void TestComposition::isolatedTextStaysInItsIsolate()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QCOMPARE(isolated(typed), expected);
+}
+
 void TestComposition::qualities_data()
 {
     QTest::addColumn<Ticks>("ticked");
@@ -203,6 +259,9 @@ void TestComposition::hiddenAnswers_data()
         << u" "_s << OptionalText(u"это  ."_s) << OptionalText(u" ."_s);
     QTest::newRow("markup passes through as typed")
         << u"<b>x</b>"_s << OptionalText(u"это <b>x</b>."_s) << OptionalText(u"<b>x</b>."_s);
+    QTest::newRow("a line break stays on the row as a space")
+        << u"терпения\nи такта"_s << OptionalText(u"это терпения и такта."_s)
+        << OptionalText(u"терпения и такта."_s);
 }
 
 void TestComposition::hiddenAnswers()
@@ -223,6 +282,8 @@ void TestComposition::closedAnswers_data()
     QTest::newRow("an empty answer leaves a lone full stop") << QString() << u"."_s;
     QTest::newRow("an ampersand and markup pass through as typed")
         << u"&amp; <i>y</i>"_s << u"&amp; <i>y</i>."_s;
+    QTest::newRow("a pasted CR LF stays on the row as one space")
+        << u"честность\r\nдоброта"_s << u"честность доброта."_s;
 }
 
 void TestComposition::closedAnswers()

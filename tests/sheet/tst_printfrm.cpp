@@ -18,11 +18,80 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPaintEngine>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A paint device that keeps the text items drawn on it, in the order and at the places the
+// text layout put them: what the eye reads from left to right.
+class TextItemRecorder final : public QPaintDevice
+{
+public:
+    struct Item
+    {
+        double left;
+        double right;
+        QString text;
+        bool rightToLeft;
+    };
+
+    explicit TextItemRecorder(QSize size)
+        : m_size(size)
+    {
+    }
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+    QList<Item> items() const { return m_engine.items; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        case PdmDepth:
+            return 32;
+        default:
+            // As the screen, so that fonts measure as they do on the sheet.
+            return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+        }
+    }
+
+private:
+    class Engine final : public QPaintEngine
+    {
+    public:
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override
+        {
+            const double left = p.x() + painter()->transform().dx();
+            items.append({left, left + item.width(), item.text(),
+                          item.renderFlags().testFlag(QTextItem::RightToLeft)});
+        }
+        Type type() const override { return QPaintEngine::User; }
+        QList<Item> items;
+    };
+
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
+} // namespace
 
 class TestPrintFrm : public QObject
 {
@@ -42,6 +111,10 @@ private Q_SLOTS:
     void reactivationComposesTheSame();
     void newSurveyStartsFromTheTemplate();
     void smallWindowScrollsToTheWholeSheet();
+    void lineBreakInAnAnswerStaysOnItsRow();
+    void typedRightToLeftLeavesTheAgeAfterTheName_data();
+    void typedRightToLeftLeavesTheAgeAfterTheName();
+    void sheetOpensCentredForThePresentWidth();
 
 private:
     PrintFrm& sheet() { return forms::Forms::get<PrintFrm>(); }
@@ -233,6 +306,102 @@ void TestPrintFrm::smallWindowScrollsToTheWholeSheet()
     QScrollBar* scroll = m_main->clientArea()->verticalScrollBar();
     QTRY_VERIFY(scroll->isVisible());
     QVERIFY(scroll->maximum() > 0);
+}
+
+void TestPrintFrm::lineBreakInAnAnswerStaysOnItsRow()
+{
+    QVERIFY(surveydriver::completeSurvey());
+    // Enter in a box presses the page's forward button, so a line break comes in by paste;
+    // it is put behind the hidden pages here and the sheet activated again.
+    qobject_cast<wizard::TextBox*>(wizard::textPage("TestFrm2"_L1).Text1)
+        ->setText(u"терпения\nи такта"_s);
+    qobject_cast<wizard::TextBox*>(wizard::textPage("TestFrm5"_L1).Text1)
+        ->setText(u"честность\n\nсправедливость"_s);
+    forms::Modal::setNextAnswer([](QDialog&) { return 0; });
+    m_main->AboutProgram->trigger();
+    PrintFrm& frm = sheet();
+    QCOMPARE(frm.Label1[7]->caption(), u"это терпения и такта."_s);
+    QCOMPARE(frm.Label1[13]->caption(), u"честность  справедливость."_s);
+    // One row high, so it reaches no row below it.
+    QCOMPARE(frm.Label1[7]->height(), frm.Label1[6]->height());
+    QCOMPARE(frm.Label1[13]->height(), frm.Label1[12]->height());
+}
+
+void TestPrintFrm::typedRightToLeftLeavesTheAgeAfterTheName_data()
+{
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("patronymic");
+
+    const QString rlo(QChar(0x202E));
+    const QString pdi(QChar(0x2069));
+    QTest::newRow("a Hebrew surname, name and patronymic") << u"כהן"_s << u"שרה"_s << u"דוד"_s;
+    QTest::newRow("an Arabic patronymic, whose letters would turn the age into Arabic digits")
+        << u"Петрова"_s << u"Анна"_s << u"أحمد"_s;
+    QTest::newRow("a right-to-left override typed into the patronymic")
+        << u"Петрова"_s << u"Анна"_s << rlo + u"Сергеевна"_s;
+    QTest::newRow("a typed isolate end before an override in the surname")
+        << pdi + rlo + u"Петрова"_s << u"Анна"_s << u"Сергеевна"_s;
+}
+
+void TestPrintFrm::typedRightToLeftLeavesTheAgeAfterTheName()
+{
+    QFETCH(QString, surname);
+    QFETCH(QString, name);
+    QFETCH(QString, patronymic);
+    surveydriver::Answers answers;
+    answers.surname = surname;
+    answers.name = name;
+    answers.patronymic = patronymic;
+    QVERIFY(surveydriver::completeSurvey(answers));
+    SheetLabel* line = sheet().Label1[3];
+    const int age = sheet::text::ageInYears(QDate::currentDate(), 1980, 4, 11);
+    const QString tail = u","_s + sheet::text::ageText(age) + sheet::text::yearWord(age);
+    QVERIFY(line->caption().endsWith(tail));
+
+    TextItemRecorder recorder(line->size());
+    line->render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
+    QList<TextItemRecorder::Item> items = recorder.items();
+    std::sort(items.begin(), items.end(),
+              [](const auto& a, const auto& b) { return a.left < b.left; });
+    // Read from the right: the last items drawn, left to right, end in the tail, and nothing
+    // typed stands to the right of where they start.
+    QString read;
+    qsizetype first = items.size();
+    while (first > 0 && read.size() < tail.size()) {
+        --first;
+        QVERIFY2(!items.at(first).rightToLeft,
+                 qPrintable(u"\""_s + items.at(first).text + u"\" is drawn right to left"_s));
+        read.prepend(items.at(first).text);
+    }
+    QVERIFY2(read.endsWith(tail), qPrintable(u"the line ends in \""_s + read + u'"'));
+    for (qsizetype i = 0; i < first; ++i) {
+        QVERIFY2(items.at(i).right <= items.at(first).left + 0.5,
+                 qPrintable(u"\""_s + items.at(i).text + u"\" reaches past the tail"_s));
+    }
+}
+
+void TestPrintFrm::sheetOpensCentredForThePresentWidth()
+{
+    // The sheet is loaded while the window is restored, narrower than the sheet; the window is
+    // then maximised while the sheet is hidden, and the survey finished.
+    m_main.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_main = std::make_unique<MainFrm>();
+    m_main->Form_Load();
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    QTRY_VERIFY(forms::Forms::instance().isLoaded(u"PrintFrm"_s));
+    QVERIFY(sheet().twipsLeft() < 0);
+
+    m_main->setWindowState(Qt::WindowMaximized);
+    m_main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    QTRY_VERIFY(m_main->scaleWidth() > sheet().twipsWidth());
+    QVERIFY(surveydriver::completeSurvey());
+    PrintFrm& frm = sheet();
+    const float expected = (float(m_main->scaleWidth()) - 7935.0f) / 2.0f;
+    QCOMPARE(frm.twipsLeft(), double(expected));
+    QVERIFY(frm.mapTo(m_main->clientArea(), QPoint()).x() > 0);
 }
 
 QTEST_MAIN(TestPrintFrm)

@@ -11,7 +11,78 @@ namespace {
 // The opening's last characters, "влияет  только", that give way to the plural verb.
 constexpr qsizetype singularEndingLength = 14;
 
+constexpr char16_t leftToRightIsolate = 0x2066;
+constexpr char16_t rightToLeftIsolate = 0x2067;
+constexpr char16_t firstStrongIsolate = 0x2068;
+constexpr char16_t popDirectionalIsolate = 0x2069;
+
+bool isLineBreak(QChar character)
+{
+    switch (character.unicode()) {
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case 0x0085: // next line
+    case 0x2028: // line separator
+    case 0x2029: // paragraph separator
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+QString singleLine(const QString& typed)
+{
+    if (std::none_of(typed.cbegin(), typed.cend(), isLineBreak))
+        return typed;
+    QString line;
+    line.reserve(typed.size());
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QChar character = typed.at(i);
+        if (!isLineBreak(character)) {
+            line += character;
+            continue;
+        }
+        // CR LF is one break.
+        if (character == u'\r' && i + 1 < typed.size() && typed.at(i + 1) == u'\n')
+            ++i;
+        line += u' ';
+    }
+    return line;
+}
+
+QString isolated(const QString& typed)
+{
+    const QString line = singleLine(typed);
+    QString shown;
+    shown.reserve(line.size() + 2);
+    shown += QChar(firstStrongIsolate);
+    int open = 0;
+    for (const QChar character : line) {
+        switch (character.unicode()) {
+        case leftToRightIsolate:
+        case rightToLeftIsolate:
+        case firstStrongIsolate:
+            ++open;
+            break;
+        case popDirectionalIsolate:
+            if (open == 0)
+                continue;
+            --open;
+            break;
+        default:
+            break;
+        }
+        shown += character;
+    }
+    for (; open > 0; --open)
+        shown += QChar(popDirectionalIsolate);
+    shown += QChar(popDirectionalIsolate);
+    return shown;
+}
 
 QString dateLine(QDate today, const QStringList& monthNames)
 {
@@ -57,7 +128,8 @@ QString yearWord(int age)
 QString respondentLine(const QString& surname, const QString& name, const QString& patronymic,
                        int age)
 {
-    return surname + u' ' + name + u' ' + patronymic + u',' + ageText(age) + yearWord(age);
+    return singleLine(surname) + u' ' + singleLine(name) + u' ' + singleLine(patronymic) + u',' +
+           ageText(age) + yearWord(age);
 }
 
 QString qualities(const std::array<bool, 4>& ticked)
@@ -84,14 +156,14 @@ std::optional<QString> lackLine(const QString& text)
 {
     if (text.isEmpty())
         return std::nullopt;
-    return u"это " + text + u'.';
+    return u"это " + singleLine(text) + u'.';
 }
 
 std::optional<QString> valuedLine(const QString& text)
 {
     if (text.isEmpty())
         return std::nullopt;
-    return text + u'.';
+    return singleLine(text) + u'.';
 }
 
 ImageLines imageLines(std::optional<int> selectedOption, const QString& selectedCaption,
@@ -110,12 +182,12 @@ ImageLines imageLines(std::optional<int> selectedOption, const QString& selected
 
 QString traitsLine(const QString& text)
 {
-    return text + u'.';
+    return singleLine(text) + u'.';
 }
 
 QString dutiesLine(const QString& text)
 {
-    return text + u'.';
+    return singleLine(text) + u'.';
 }
 
 QString description(const Description& looks)

@@ -33,6 +33,17 @@ inline constexpr double closingWordGapMm = 1.0;
 // Index of "средства массовой информации" among the options of answer 4: the one plural answer.
 inline constexpr int massMediaOption = 4;
 
+// Typed text as it stands on one row of the sheet: each line break (CR LF, CR, LF, or a
+// Unicode line or paragraph separator) becomes one space. Every line below passes typed
+// text through this, so a caption never holds a line break.
+QString singleLine(const QString& typed);
+
+// Typed text laid out for drawing: on one line, and isolated from the fixed words around it,
+// so that right-to-left letters or a direction override inside it cannot reorder them. The
+// isolate is a first-strong one (FSI ... PDI); a stray PDI typed inside could close it early,
+// so unmatched isolate ends are dropped and unclosed isolates closed. Nothing visible changes.
+QString isolated(const QString& typed);
+
 // "14 февраля 2010 года". monthNames holds the twelve genitive names from January at index 0,
 // so MonthNames(1..12) is passed shifted down by one.
 QString dateLine(QDate today, const QStringList& monthNames);

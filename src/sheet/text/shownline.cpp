@@ -1,0 +1,146 @@
+#include "shownline.h"
+
+#include <QFontMetricsF>
+#include <QList>
+#include <QPainter>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace sheet::text {
+
+namespace {
+
+constexpr char16_t leftToRightIsolate = 0x2066;
+constexpr char16_t rightToLeftIsolate = 0x2067;
+constexpr char16_t firstStrongIsolate = 0x2068;
+constexpr char16_t popDirectionalIsolate = 0x2069;
+
+struct Part
+{
+    QString text;
+    bool isolated = false;
+};
+
+// The line cut at its outermost isolates; isolates nested inside a typed part stay in it.
+QList<Part> partsOf(const QString& shown)
+{
+    QList<Part> parts;
+    Part current;
+    int depth = 0;
+    const auto close = [&](bool nextIsolated) {
+        if (!current.text.isEmpty())
+            parts.append(current);
+        current = {QString(), nextIsolated};
+    };
+    for (const QChar character : shown) {
+        const char16_t code = character.unicode();
+        const bool opens =
+            code == leftToRightIsolate || code == rightToLeftIsolate || code == firstStrongIsolate;
+        if (opens && depth++ == 0) {
+            close(true);
+            continue;
+        }
+        if (code == popDirectionalIsolate && depth > 0 && --depth == 0) {
+            close(false);
+            continue;
+        }
+        current.text += character;
+    }
+    close(false);
+    return parts;
+}
+
+// Whether a typed part could move the words around it when laid out with them: only
+// right-to-left letters, Arabic digits and explicit direction marks can. Any other part joins
+// its neighbours, which keeps the kerning across the join that separate layouts would lose.
+bool needsIsolation(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar character) {
+        switch (character.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            return true;
+        default:
+            return false;
+        }
+    });
+}
+
+QList<Part> runsOf(const QString& shown)
+{
+    QList<Part> runs;
+    for (const Part& part : partsOf(shown)) {
+        const bool alone = part.isolated && needsIsolation(part.text);
+        if (!alone && !runs.isEmpty() && !runs.last().isolated)
+            runs.last().text += part.text;
+        else
+            runs.append({part.text, alone});
+    }
+    return runs;
+}
+
+// The shortest start of text that reaches past room, in whole characters; all of it if none.
+// Widths are taken of growing starts: the width of a line many metres long is beyond what the
+// text layout can hold.
+QString upToEdge(const QString& text, const QFontMetricsF& metrics, double room)
+{
+    qsizetype fits = 0;
+    qsizetype tried = 64;
+    while (true) {
+        const qsizetype length = qMin(tried, text.size());
+        if (metrics.horizontalAdvance(text.first(length)) > room) {
+            tried = length;
+            break;
+        }
+        if (length == text.size())
+            return text;
+        fits = length;
+        tried *= 2;
+    }
+    qsizetype low = fits + 1;
+    qsizetype high = tried;
+    while (low < high) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (metrics.horizontalAdvance(text.first(middle)) > room)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    characters.setPosition(low);
+    if (!characters.isAtBoundary())
+        characters.toNextBoundary();
+    return characters.position() < 0 ? text : text.first(characters.position());
+}
+
+} // namespace
+
+void drawShownLine(QPainter& painter, QPointF origin, const QString& shown, double room)
+{
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const Qt::LayoutDirection direction = painter.layoutDirection();
+    double used = 0;
+    for (const Part& part : runsOf(shown)) {
+        if (used > room)
+            break;
+        const QString text = upToEdge(part.text, metrics, room - used);
+        painter.setLayoutDirection(part.isolated && text.isRightToLeft() ? Qt::RightToLeft
+                                                                         : Qt::LeftToRight);
+        painter.drawText(origin + QPointF(used, 0), text);
+        used += metrics.horizontalAdvance(text);
+    }
+    painter.setLayoutDirection(direction);
+}
+
+} // namespace sheet::text

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QPointF>
+#include <QString>
+
+#include <limits>
+
+class QPainter;
+
+// Drawing one line of the sheet, the same on screen and on paper.
+namespace sheet::text {
+
+// Draws the line with its left end on the baseline at origin, in the painter's font, and
+// never breaks it. A part that isolated() marks and that holds right-to-left letters or
+// direction marks is laid out on its own, in the direction of its first strong letter; the
+// rest is laid out together, left to right. So the fixed words keep their order whatever the
+// typed parts hold. Qt gives the isolate marks the width of a blank and breaks the kerning at
+// them, so they are never drawn. Drawing stops with the first character that reaches room
+// device units past the origin.
+void drawShownLine(QPainter& painter, QPointF origin, const QString& shown,
+                   double room = std::numeric_limits<double>::infinity());
+
+} // namespace sheet::text
