@@ -117,17 +117,25 @@ bool choose(const QList<QRadioButton*>& group, int index, Input input)
     return group.at(index)->isChecked();
 }
 
-// Replaces what the box holds by the text.
+// A box that already reads the text is left alone; any other text in it is replaced.
 bool write(QWidget* box, const QString& text, Input input)
 {
-    if (input == Input::Keys && !tabTo(box))
-        return false;
     const auto* line = qobject_cast<QLineEdit*>(box);
     const auto* plain = qobject_cast<QPlainTextEdit*>(box);
-    if ((line && !line->text().isEmpty()) || (plain && !plain->toPlainText().isEmpty()))
+    const QString held = line ? line->text() : plain ? plain->toPlainText() : QString();
+    if (held == text && !text.isEmpty())
+        return true;
+    if (input == Input::Keys && !tabTo(box))
+        return false;
+    if (!held.isEmpty())
         clear(box);
     type(box, text);
     return true;
+}
+
+QWidget* textBox(const QString& page)
+{
+    return static_cast<wizard::TextQuestionPage&>(form(page)).Text1;
 }
 
 bool answerRespondent(const Answers& answers, Input input)
@@ -154,8 +162,8 @@ bool answerRespondent(const Answers& answers, Input input)
         QTest::mouseClick(sex, Qt::LeftButton);
         return sex->isChecked();
     }
-    return sex->isChecked() || chooseByKeys({respondent.Option1, respondent.Option2},
-                                            answers.male ? 0 : 1);
+    return sex->isChecked() ||
+           chooseByKeys({respondent.Option1, respondent.Option2}, answers.male ? 0 : 1);
 }
 
 bool answerQualities(const Answers& answers, Input input)
@@ -209,15 +217,15 @@ bool answer(const QString& page, const Answers& answers, Input input)
     case 1:
         return answerQualities(answers, input);
     case 2:
-        return write(wizard::textPage(page).Text1, answers.lack, input);
+        return write(textBox(page), answers.lack, input);
     case 3:
-        return write(wizard::textPage(page).Text1, answers.valued, input);
+        return write(textBox(page), answers.valued, input);
     case 4:
         return choose(group(forms::Forms::get<TestFrm4>().Option1), answers.influence, input);
     case 5:
-        return write(wizard::textPage(page).Text1, answers.traits, input);
+        return write(textBox(page), answers.traits, input);
     case 6:
-        return write(wizard::textPage(page).Text1, answers.duties, input);
+        return write(textBox(page), answers.duties, input);
     default:
         return answerLooks(answers, input);
     }

@@ -62,8 +62,8 @@ enum class Pace
 
 void setPace(Pace pace);
 
-// Answers the named page, shown (or about to be), without leaving it. A text box that holds an
-// earlier answer is emptied first; page 1's boxes end as the answers tick them.
+// Answers the named page, shown (or about to be), without leaving it. A text box that holds
+// another earlier answer is emptied first; page 1's boxes end as the answers tick them.
 bool answer(const QString& page, const Answers& answers = {}, Input input = Input::Mouse);
 // Waits for the page's completion rule to allow it, then goes forward ("Готово" on the last).
 bool goForward(const QString& page, Input input = Input::Mouse);
