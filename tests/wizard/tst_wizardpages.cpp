@@ -1,3 +1,4 @@
+#include "fixedtoday.h"
 #include "mainwindow.h"
 #include "surveydriver.h"
 
@@ -138,6 +139,7 @@ private Q_SLOTS:
     void enterInAnEmptyBoxBreaksTheLine();
     void figureFollowsTheSex();
     void calendar();
+    void calendarEndsOnTheClocksDay();
     void calendarParts_data();
     void calendarParts();
     void accessibleNames();
@@ -561,6 +563,26 @@ void WizardPagesTest::calendar()
     // Enter anywhere else still presses the default button.
     QTest::keyClick(page.Text1, Qt::Key_Return);
     QVERIFY(!page.isShown());
+}
+
+void WizardPagesTest::calendarEndsOnTheClocksDay()
+{
+    const fixture::FixedToday today(QDate(2000, 2, 29));
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    wizard::MonthView* calendar = Forms::get<TestFrm>().MonthView1;
+    QCOMPARE(calendar->maximumDate(), QDate(2000, 2, 29));
+    // The day after the clock's is not taken when typed.
+    QWidget* table = calendar->focusProxy();
+    table->setFocus();
+    QTest::keyClicks(table, u"01.03.2000"_s);
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(calendar->selectedDate(), QDate(1980, 4, 11));
+    // The refused date stays on show until Escape drops it.
+    QTest::keyClick(table, Qt::Key_Escape);
+    QTest::keyClicks(table, u"29.02.2000"_s);
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(calendar->selectedDate(), QDate(2000, 2, 29));
 }
 
 void WizardPagesTest::calendarParts_data()
