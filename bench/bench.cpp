@@ -8,31 +8,24 @@
 //
 // Every figure goes to standard output as "name value value ...", one line each.
 
+#include "surveydriver.h"
+
 #include <app/mainfrm.h>
 #include <app/startup.h>
-#include <core/mainmdl.h>
 #include <forms/forms.h>
 #include <forms/modal.h>
 #include <print/printing.h>
 #include <sheet/printfrm.h>
 #include <sheet/sheetlabel.h>
 #include <wizard/testfrm.h>
-#include <wizard/testfrm1.h>
-#include <wizard/testfrm4.h>
-#include <wizard/testfrm7.h>
-#include <wizard/textbox.h>
-#include <wizard/textquestionpage.h>
+#include <wizard/wizard.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -40,10 +33,8 @@
 
 #include <cstdio>
 #include <ctime>
-#include <functional>
 
 using namespace Qt::StringLiterals;
-using wizard::textPage;
 
 namespace {
 
@@ -68,78 +59,13 @@ void runLoop(int milliseconds)
     loop.exec();
 }
 
-void type(QWidget* box, const QString& text)
-{
-    for (const QChar character : text)
-        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(character), Qt::NoModifier);
-}
+// Every question answered, so that every line of the sheet shows.
+const surveydriver::Answers answers = surveydriver::Answers::everyLine();
 
-// The page's completion timer fires now instead of within 100 ms, then forward is clicked: a
-// thousand surveys take seconds, and every handler runs as it would.
-bool forward(QTimer* timer, QPushButton* button)
-{
-    QMetaObject::invokeMethod(timer, "timeout");
-    if (!button->isEnabled())
-        return false;
-    QTest::mouseClick(button, Qt::LeftButton);
-    settle();
-    return true;
-}
-
-// One step per page: answers every question, so that every line of the sheet shows, and goes
-// forward. Step 7 presses "Готово".
+// Answers one page and goes forward; the last page presses "Готово".
 bool step(int index)
 {
-    switch (index) {
-    case 0: {
-        TestFrm& respondent = page<TestFrm>();
-        type(respondent.Text1, u"Петрова"_s);
-        type(respondent.Text2, u"Анна"_s);
-        type(respondent.Text3, u"Сергеевна"_s);
-        QTest::mouseClick(respondent.Option2, Qt::LeftButton);
-        return forward(respondent.Timer1, respondent.Command1);
-    }
-    case 1:
-        for (QCheckBox* box : page<TestFrm1>().Check1) {
-            if (box->checkState() == Qt::Unchecked)
-                QTest::mouseClick(box, Qt::LeftButton);
-        }
-        return forward(page<TestFrm1>().Timer1, page<TestFrm1>().Command1);
-    case 2:
-        QTest::keyClick(textPage("TestFrm2"_L1).Text1, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(textPage("TestFrm2"_L1).Text1, Qt::Key_Delete);
-        type(textPage("TestFrm2"_L1).Text1, u"терпения и чуткости"_s);
-        return forward(textPage("TestFrm2"_L1).Timer1, textPage("TestFrm2"_L1).Command1);
-    case 3:
-        QTest::keyClick(textPage("TestFrm3"_L1).Text1, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(textPage("TestFrm3"_L1).Text1, Qt::Key_Delete);
-        type(textPage("TestFrm3"_L1).Text1, u"доброту и знания"_s);
-        return forward(textPage("TestFrm3"_L1).Timer1, textPage("TestFrm3"_L1).Command1);
-    case 4:
-        QTest::mouseClick(page<TestFrm4>().Option1[4], Qt::LeftButton);
-        return forward(page<TestFrm4>().Timer1, page<TestFrm4>().Command1);
-    case 5:
-        QTest::keyClick(textPage("TestFrm5"_L1).Text1, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(textPage("TestFrm5"_L1).Text1, Qt::Key_Delete);
-        type(textPage("TestFrm5"_L1).Text1, u"честность, справедливость"_s);
-        return forward(textPage("TestFrm5"_L1).Timer1, textPage("TestFrm5"_L1).Command1);
-    case 6:
-        QTest::keyClick(textPage("TestFrm6"_L1).Text1, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(textPage("TestFrm6"_L1).Text1, Qt::Key_Delete);
-        type(textPage("TestFrm6"_L1).Text1, u"право на уважение"_s);
-        return forward(textPage("TestFrm6"_L1).Timer1, textPage("TestFrm6"_L1).Command1);
-    case 7: {
-        TestFrm7& looks = page<TestFrm7>();
-        QTest::mouseClick(looks.Option2, Qt::LeftButton);
-        QTest::mouseClick(looks.Option4[2], Qt::LeftButton);
-        QTest::mouseClick(looks.Option5[1], Qt::LeftButton);
-        QTest::mouseClick(looks.Option3[2], Qt::LeftButton);
-        QTest::mouseClick(looks.Option3[5], Qt::LeftButton);
-        return forward(looks.Timer1, looks.Command1);
-    }
-    default:
-        return false;
-    }
+    return surveydriver::leave(wizard::pageNames().value(index), answers);
 }
 
 bool walkTo(int pageIndex)
@@ -322,11 +248,12 @@ int main(int argc, char* argv[])
         return arguments.value(index).toInt();
     };
 
-    fillMonthNames();
-    app::registerForms();
-    MainFrm mainFrm;
-    mainFrm.Form_Load();
-    mainFrm.showMaximisedAtStart();
+    // The page's completion timer fires at once instead of within 100 ms: a thousand surveys
+    // take seconds, and every handler runs as it would.
+    surveydriver::setPace(surveydriver::Pace::Immediate);
+    app::startUp();
+    const std::unique_ptr<MainFrm> opened = app::openMainWindow();
+    MainFrm& mainFrm = *opened;
     if (!QTest::qWaitForWindowExposed(&mainFrm, 10000))
         return 1;
     runLoop(300);

@@ -16,6 +16,10 @@ target_compile_definitions(likozor_flags INTERFACE
 # with the extra label dpi120, at 120 dpi, where a twip is no whole number of device pixels.
 function(likozor_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+    # The label names the subsystem, so that ctest -L runs one subsystem's suites.
+    if(NOT ARG_LABELS)
+        message(FATAL_ERROR "likozor_add_test(${name}): give the suite a LABELS subsystem")
+    endif()
     qt_add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES MACOSX_BUNDLE OFF WIN32_EXECUTABLE OFF)
     target_link_libraries(${name} PRIVATE likozor_flags Qt6::Test ${ARG_LIBRARIES})

@@ -43,14 +43,25 @@ void registerForms()
                                           [] { return new PrintFrm; });
 }
 
+void startUp()
+{
+    fillMonthNames();
+    registerForms();
+}
+
+std::unique_ptr<MainFrm> openMainWindow()
+{
+    auto mainFrm = std::make_unique<MainFrm>();
+    mainFrm->Form_Load();
+    mainFrm->showMaximisedAtStart();
+    return mainFrm;
+}
+
 } // namespace app
 
 int Main()
 {
-    fillMonthNames();
-    app::registerForms();
-    MainFrm mainFrm;
-    mainFrm.Form_Load();
-    mainFrm.showMaximisedAtStart();
+    app::startUp();
+    const std::unique_ptr<MainFrm> mainFrm = app::openMainWindow();
     return QApplication::exec();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 class QApplication;
+class MainFrm;
 
 namespace app {
 
@@ -9,6 +12,14 @@ void prepareApplication(QApplication& application);
 
 // Registers every child form of the survey under its name.
 void registerForms();
+
+// What the program does before its first window: fills the month table and registers the
+// forms. Once per process.
+void startUp();
+
+// The main window as the program opens it: loaded, the respondent page shown and centred,
+// maximised. Shared by Main and the tests, so that both open it the same way.
+std::unique_ptr<MainFrm> openMainWindow();
 
 } // namespace app
 

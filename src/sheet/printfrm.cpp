@@ -2,6 +2,7 @@
 
 #include "sheetlabel.h"
 
+#include <core/clock.h>
 #include <core/mainmdl.h>
 #include <forms/forms.h>
 #include <sheet/text/composition.h>
@@ -148,7 +149,7 @@ void PrintFrm::compose()
     namespace text = sheet::text;
     using forms::Forms;
     using wizard::parts::checkedOption;
-    const QDate today = QDate::currentDate();
+    const QDate today = core::today();
 
     Label1[1]->setCaption(text::dateLine(today, monthNameList()));
 

@@ -1,5 +1,7 @@
 #include "monthview.h"
 
+#include <core/clock.h>
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -61,7 +63,7 @@ MonthView::MonthView(QWidget* parent)
     // Qt's own typed-date popup starts from a blank date and can land thousands of years away;
     // the table takes typed dates itself instead.
     setDateEditEnabled(false);
-    setDateRange(firstOffered, QDate::currentDate());
+    setDateRange(firstOffered, core::today());
     // A design date in the past, so that writing the parts one by one from it never passes
     // through a date after today.
     setSelectedDate(QDate(1980, 1, 1));

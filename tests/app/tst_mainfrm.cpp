@@ -1,8 +1,8 @@
+#include "mainwindow.h"
 #include "surveydriver.h"
 
 #include <app/aboutfrm.h>
 #include <app/mainfrm.h>
-#include <app/startup.h>
 #include <core/mainmdl.h>
 #include <forms/controls.h>
 #include <forms/forms.h>
@@ -58,30 +58,22 @@ private Q_SLOTS:
 private:
     bool enabledCommands(bool newSurvey, bool print) const;
     forms::Form& form(const QString& name) { return forms::Forms::instance().form(name); }
-    std::unique_ptr<MainFrm> m_main;
+    fixture::MainWindow m_main;
 };
 
 void TestMainFrm::initTestCase()
 {
-    app::prepareApplication(*qApp);
-    forms::Modal::requireAnswers();
-    fillMonthNames();
-    app::registerForms();
+    fixture::prepare();
 }
 
 void TestMainFrm::init()
 {
-    m_main = std::make_unique<MainFrm>();
-    m_main->Form_Load();
-    m_main->showMaximisedAtStart();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-    QApplication::setActiveWindow(m_main.get());
+    QVERIFY(m_main.open());
 }
 
 void TestMainFrm::cleanup()
 {
-    m_main.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_main.close();
 }
 
 bool TestMainFrm::enabledCommands(bool newSurvey, bool print) const

@@ -1,44 +1,310 @@
 #include "surveydriver.h"
 
 #include <forms/forms.h>
+#include <wizard/monthview.h>
+#include <wizard/questionpage.h>
 #include <wizard/testfrm.h>
 #include <wizard/testfrm1.h>
 #include <wizard/testfrm4.h>
 #include <wizard/testfrm7.h>
 #include <wizard/textquestionpage.h>
+#include <wizard/wizard.h>
 
-#include <wizard/textbox.h>
-
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <array>
-#include <functional>
 
 using namespace Qt::StringLiterals;
 
 namespace surveydriver {
 
+Answers Answers::wizardTour()
+{
+    Answers answers;
+    answers.qualities = {1};
+    answers.influence = 0;
+    answers.traits = u"честность"_s;
+    answers.eyes = 0;
+    answers.voice = 7;
+    return answers;
+}
+
+Answers Answers::everyLine()
+{
+    Answers answers;
+    answers.qualities = {0, 1, 2, 3};
+    answers.lack = u"терпения и чуткости"_s;
+    answers.valued = u"доброту и знания"_s;
+    return answers;
+}
+
 namespace {
 
-// Waits for the page's completion timer to enable the button, then clicks it.
-bool press(QPushButton* button)
+Pace pace = Pace::AsUser;
+
+// Long enough for a sanitizer build; a page that is answered switches within 100 ms.
+constexpr int Patience = 5000;
+
+forms::Form& form(const QString& page)
 {
-    if (!QTest::qWaitFor([button] { return button->isEnabled(); }, 2000))
+    return forms::Forms::instance().form(page);
+}
+
+QTimer* completionTimer(const QString& page)
+{
+    if (page == QLatin1StringView(TestFrm::FormName))
+        return forms::Forms::get<TestFrm>().Timer1;
+    return static_cast<wizard::QuestionPage&>(form(page)).Timer1;
+}
+
+// As the running program does between one user action and the next.
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QWidget* focused()
+{
+    return QApplication::focusWidget();
+}
+
+// Tab until the focus reaches the widget, as a keyboard user would.
+bool tabTo(QWidget* target)
+{
+    for (int presses = 0; presses < 40 && focused() != target; ++presses)
+        QTest::keyClick(focused(), Qt::Key_Tab);
+    return focused() == target;
+}
+
+// An exclusive group takes one stop in the tab order; the arrows move within it.
+bool chooseByKeys(const QList<QRadioButton*>& group, int index)
+{
+    for (int presses = 0; presses < 40 && !group.contains(focused()); ++presses)
+        QTest::keyClick(focused(), Qt::Key_Tab);
+    if (!group.contains(focused()))
         return false;
-    QTest::mouseClick(button, Qt::LeftButton);
+    for (int presses = 0; presses < 20 && focused() != group.at(index); ++presses)
+        QTest::keyClick(focused(), Qt::Key_Down);
+    if (focused() != group.at(index))
+        return false;
+    QTest::keyClick(focused(), Qt::Key_Space);
+    return group.at(index)->isChecked();
+}
+
+template <std::size_t N>
+QList<QRadioButton*> group(const std::array<QRadioButton*, N>& buttons, std::size_t first = 0,
+                           std::size_t count = N)
+{
+    return QList<QRadioButton*>(buttons.begin() + first, buttons.begin() + first + count);
+}
+
+bool choose(const QList<QRadioButton*>& group, int index, Input input)
+{
+    if (index < 0 || index >= group.size())
+        return false;
+    if (input == Input::Keys)
+        return chooseByKeys(group, index);
+    QTest::mouseClick(group.at(index), Qt::LeftButton);
+    return group.at(index)->isChecked();
+}
+
+// A box that already reads the text is left alone; any other text in it is replaced.
+bool write(QWidget* box, const QString& text, Input input)
+{
+    const auto* line = qobject_cast<QLineEdit*>(box);
+    const auto* plain = qobject_cast<QPlainTextEdit*>(box);
+    const QString held = line ? line->text() : plain ? plain->toPlainText() : QString();
+    if (held == text && !text.isEmpty())
+        return true;
+    if (input == Input::Keys && !tabTo(box))
+        return false;
+    if (!held.isEmpty())
+        clear(box);
+    type(box, text);
     return true;
 }
 
-template <class Page> Page& page()
+QWidget* textBox(const QString& page)
 {
-    return forms::Forms::get<Page>();
+    return static_cast<wizard::TextQuestionPage&>(form(page)).Text1;
+}
+
+bool answerRespondent(const Answers& answers, Input input)
+{
+    TestFrm& respondent = forms::Forms::get<TestFrm>();
+    if (!write(respondent.Text1, answers.surname, input) ||
+        !write(respondent.Text2, answers.name, input) ||
+        !write(respondent.Text3, answers.patronymic, input))
+        return false;
+    if (answers.born.isValid()) {
+        // The calendar takes a date typed as digits, confirmed by Enter.
+        QWidget* table = respondent.MonthView1->focusProxy();
+        if (input == Input::Keys) {
+            if (!tabTo(table))
+                return false;
+        } else {
+            table->setFocus(Qt::MouseFocusReason);
+        }
+        type(table, answers.born.toString(u"dd.MM.yyyy"_s));
+        QTest::keyClick(table, Qt::Key_Return);
+    }
+    QRadioButton* sex = answers.male ? respondent.Option1 : respondent.Option2;
+    if (input == Input::Mouse) {
+        QTest::mouseClick(sex, Qt::LeftButton);
+        return sex->isChecked();
+    }
+    return sex->isChecked() ||
+           chooseByKeys({respondent.Option1, respondent.Option2}, answers.male ? 0 : 1);
+}
+
+bool answerQualities(const Answers& answers, Input input)
+{
+    TestFrm1& page = forms::Forms::get<TestFrm1>();
+    for (std::size_t index = 0; index < page.Check1.size(); ++index) {
+        QCheckBox* box = page.Check1[index];
+        const bool wanted = answers.qualities.contains(int(index));
+        if (box->isChecked() == wanted)
+            continue;
+        if (input == Input::Keys) {
+            if (!tabTo(box))
+                return false;
+            QTest::keyClick(box, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(box, Qt::LeftButton);
+        }
+        if (box->isChecked() != wanted)
+            return false;
+    }
+    return true;
+}
+
+bool answerLooks(const Answers& answers, Input input)
+{
+    TestFrm7& looks = forms::Forms::get<TestFrm7>();
+    return choose({looks.Option1, looks.Option2}, answers.teacherMale ? 0 : 1, input) &&
+           choose(group(looks.Option4), answers.ageGroup, input) &&
+           choose(group(looks.Option5), answers.height, input) &&
+           choose(group(looks.Option3, 0, 4), answers.eyes, input) &&
+           choose(group(looks.Option3, 4, 4), answers.voice - 4, input);
 }
 
 } // namespace
+
+void setPace(Pace newPace)
+{
+    pace = newPace;
+}
+
+bool answer(const QString& page, const Answers& answers, Input input)
+{
+    const QStringList pages = wizard::pageNames();
+    if (!pages.contains(page))
+        return false;
+    if (!QTest::qWaitFor([&page] { return form(page).isShown(); }, Patience))
+        return false;
+    switch (pages.indexOf(page)) {
+    case 0:
+        return answerRespondent(answers, input);
+    case 1:
+        return answerQualities(answers, input);
+    case 2:
+        return write(textBox(page), answers.lack, input);
+    case 3:
+        return write(textBox(page), answers.valued, input);
+    case 4:
+        return choose(group(forms::Forms::get<TestFrm4>().Option1), answers.influence, input);
+    case 5:
+        return write(textBox(page), answers.traits, input);
+    case 6:
+        return write(textBox(page), answers.duties, input);
+    default:
+        return answerLooks(answers, input);
+    }
+}
+
+bool goForward(const QString& page, Input input)
+{
+    QPushButton* forward = forwardButton(page);
+    if (!forward || !form(page).isShown())
+        return false;
+    if (pace == Pace::Immediate) {
+        QMetaObject::invokeMethod(completionTimer(page), "timeout");
+        if (!forward->isEnabled())
+            return false;
+    } else if (!QTest::qWaitFor([forward] { return forward->isEnabled(); }, Patience)) {
+        return false;
+    }
+    if (input == Input::Keys)
+        QTest::keyClick(focused(), Qt::Key_Return);
+    else
+        QTest::mouseClick(forward, Qt::LeftButton);
+    if (pace == Pace::Immediate)
+        settle();
+    return true;
+}
+
+bool leave(const QString& page, const Answers& answers, Input input)
+{
+    return answer(page, answers, input) && goForward(page, input);
+}
+
+bool walkTo(const QString& page, const Answers& answers, Input input)
+{
+    const QStringList pages = wizard::pageNames();
+    if (!pages.contains(page) || !form(pages.first()).isShown())
+        return false;
+    for (const QString& name : pages) {
+        if (name == page)
+            return true;
+        if (!leave(name, answers, input))
+            return false;
+    }
+    return false;
+}
+
+bool walkTo(int page, const Answers& answers, Input input)
+{
+    return walkTo(wizard::pageNames().value(page), answers, input);
+}
+
+bool fillToLastPage(const Answers& answers, Input input)
+{
+    return walkTo(wizard::pageNames().last(), answers, input) && answerLastPage(answers, input);
+}
+
+bool answerLastPage(const Answers& answers, Input input)
+{
+    return answer(wizard::pageNames().last(), answers, input);
+}
+
+bool finish(Input input)
+{
+    return goForward(wizard::pageNames().last(), input);
+}
+
+bool completeSurvey(const Answers& answers, Input input)
+{
+    return fillToLastPage(answers, input) && finish(input);
+}
+
+QPushButton* forwardButton(const QString& page)
+{
+    return qobject_cast<QPushButton*>(form(page).defaultButton());
+}
+
+QPushButton* backButton(const QString& page)
+{
+    return qobject_cast<QPushButton*>(form(page).cancelButton());
+}
 
 void type(QWidget* box, const QString& text)
 {
@@ -53,84 +319,6 @@ void clear(QWidget* box)
 {
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_Delete);
-}
-
-bool walkTo(int stop, const Answers& answers)
-{
-    if (!page<TestFrm>().isShown())
-        return false;
-    // Each step answers one page and leaves it forward.
-    const std::array<std::function<bool()>, 7> steps{
-        [&] {
-            TestFrm& respondent = page<TestFrm>();
-            type(respondent.Text1, answers.surname);
-            type(respondent.Text2, answers.name);
-            type(respondent.Text3, answers.patronymic);
-            QTest::mouseClick(answers.male ? respondent.Option1 : respondent.Option2,
-                              Qt::LeftButton);
-            return press(respondent.Command1);
-        },
-        [&] {
-            TestFrm1& qualities = page<TestFrm1>();
-            for (int index : answers.qualities)
-                QTest::mouseClick(qualities.Check1[std::size_t(index)], Qt::LeftButton);
-            return press(qualities.Command1);
-        },
-        [&] {
-            type(wizard::textPage("TestFrm2"_L1).Text1, answers.lack);
-            return press(wizard::textPage("TestFrm2"_L1).Command1);
-        },
-        [&] {
-            type(wizard::textPage("TestFrm3"_L1).Text1, answers.valued);
-            return press(wizard::textPage("TestFrm3"_L1).Command1);
-        },
-        [&] {
-            QTest::mouseClick(page<TestFrm4>().Option1[std::size_t(answers.influence)],
-                              Qt::LeftButton);
-            return press(page<TestFrm4>().Command1);
-        },
-        [&] {
-            type(wizard::textPage("TestFrm5"_L1).Text1, answers.traits);
-            return press(wizard::textPage("TestFrm5"_L1).Command1);
-        },
-        [&] {
-            type(wizard::textPage("TestFrm6"_L1).Text1, answers.duties);
-            return press(wizard::textPage("TestFrm6"_L1).Command1);
-        },
-    };
-    for (int step = 0; step < stop && step < int(steps.size()); ++step) {
-        if (!steps[std::size_t(step)]())
-            return false;
-    }
-    return true;
-}
-
-bool fillToLastPage(const Answers& answers)
-{
-    return walkTo(7, answers) && answerLastPage(answers);
-}
-
-bool answerLastPage(const Answers& answers)
-{
-    TestFrm7& looks = page<TestFrm7>();
-    if (!looks.isShown())
-        return false;
-    QTest::mouseClick(answers.teacherMale ? looks.Option1 : looks.Option2, Qt::LeftButton);
-    QTest::mouseClick(looks.Option4[std::size_t(answers.ageGroup)], Qt::LeftButton);
-    QTest::mouseClick(looks.Option5[std::size_t(answers.height)], Qt::LeftButton);
-    QTest::mouseClick(looks.Option3[std::size_t(answers.eyes)], Qt::LeftButton);
-    QTest::mouseClick(looks.Option3[std::size_t(answers.voice)], Qt::LeftButton);
-    return true;
-}
-
-bool finish()
-{
-    return page<TestFrm7>().isShown() && press(page<TestFrm7>().Command1);
-}
-
-bool completeSurvey(const Answers& answers)
-{
-    return fillToLastPage(answers) && finish();
 }
 
 } // namespace surveydriver

@@ -1,3 +1,4 @@
+#include "mainwindow.h"
 #include "pagecheck.h"
 #include "pdftools.h"
 #include "surveydriver.h"
@@ -5,8 +6,6 @@
 #include "warningcatcher.h"
 
 #include <app/mainfrm.h>
-#include <app/startup.h>
-#include <core/mainmdl.h>
 #include <forms/forms.h>
 #include <forms/modal.h>
 #include <print/printfrmsheet.h>
@@ -59,34 +58,26 @@ private:
     // The sheet composed again, as after the About box closes.
     void recompose();
 
-    std::unique_ptr<MainFrm> m_main;
+    fixture::MainWindow m_main;
     QTemporaryDir m_dir;
 };
 
 void TestPrintResult::initTestCase()
 {
-    app::prepareApplication(*qApp);
-    forms::Modal::requireAnswers();
-    fillMonthNames();
-    app::registerForms();
+    fixture::prepare();
     QVERIFY(m_dir.isValid());
 }
 
 void TestPrintResult::init()
 {
-    m_main = std::make_unique<MainFrm>();
-    m_main->Form_Load();
-    m_main->showMaximisedAtStart();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-    QApplication::setActiveWindow(m_main.get());
+    QVERIFY(m_main.open());
     QVERIFY(surveydriver::completeSurvey());
     QTRY_VERIFY(m_main->PrintResult->isEnabled());
 }
 
 void TestPrintResult::cleanup()
 {
-    m_main.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_main.close();
 }
 
 // Ctrl+P, as the user prints; the page is read back from the printer's file.

@@ -1,13 +1,15 @@
+#include "fixedtoday.h"
+#include "mainwindow.h"
 #include "surveydriver.h"
 
 #include <app/mainfrm.h>
-#include <app/startup.h>
-#include <core/mainmdl.h>
+#include <core/clock.h>
 #include <forms/forms.h>
 #include <forms/modal.h>
 #include <sheet/printfrm.h>
 #include <sheet/sheetlabel.h>
 #include <sheet/text/composition.h>
+#include <wizard/monthview.h>
 #include <wizard/testfrm.h>
 #include <wizard/textquestionpage.h>
 #include <wizard/wizard.h>
@@ -105,6 +107,8 @@ private Q_SLOTS:
     void templateAsStored();
     void loadPlacesSheetCentredAtTop300();
     void wholeSurveyComposesTheSheet();
+    void dateLineAndAgeOnTheDay_data();
+    void dateLineAndAgeOnTheDay();
     void emptyAnswersHideTheirRows_data();
     void emptyAnswersHideTheirRows();
     void markupShowsLiterally();
@@ -118,29 +122,22 @@ private Q_SLOTS:
 
 private:
     PrintFrm& sheet() { return forms::Forms::get<PrintFrm>(); }
-    std::unique_ptr<MainFrm> m_main;
+    fixture::MainWindow m_main;
 };
 
 void TestPrintFrm::initTestCase()
 {
-    app::prepareApplication(*qApp);
-    forms::Modal::requireAnswers();
-    fillMonthNames();
-    app::registerForms();
+    fixture::prepare();
 }
 
 void TestPrintFrm::init()
 {
-    m_main = std::make_unique<MainFrm>();
-    m_main->Form_Load();
-    m_main->showMaximisedAtStart();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    QVERIFY(m_main.open());
 }
 
 void TestPrintFrm::cleanup()
 {
-    m_main.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_main.close();
 }
 
 void TestPrintFrm::templateAsStored()
@@ -180,6 +177,7 @@ void TestPrintFrm::loadPlacesSheetCentredAtTop300()
 
 void TestPrintFrm::wholeSurveyComposesTheSheet()
 {
+    const fixture::FixedToday today(QDate(2026, 12, 22));
     surveydriver::Answers answers;
     answers.qualities = {0, 1, 2, 3};
     QVERIFY(surveydriver::completeSurvey(answers));
@@ -188,15 +186,11 @@ void TestPrintFrm::wholeSurveyComposesTheSheet()
     QCOMPARE(frm.twipsWidth(), 7942.0);
     QCOMPARE(frm.twipsHeight(), 11215.0);
 
-    const QDate today = QDate::currentDate();
-    QCOMPARE(frm.Label1[1]->caption(), u"%1 %2 %3 года"_s.arg(today.day())
-                                           .arg(MonthNames[std::size_t(today.month())])
-                                           .arg(today.year()));
+    QCOMPARE(frm.Label1[1]->caption(), u"22 декабря 2026 года"_s);
     QCOMPARE(frm.Label1[2]->caption(), u"Опрошена "_s);
     QCOMPARE(frm.Label1[3]->leftMm(), frm.Label1[2]->leftMm() + frm.Label1[2]->widthMm());
-    const int age = sheet::text::ageInYears(today, 1980, 4, 11);
-    QCOMPARE(frm.Label1[3]->caption(),
-             u"Петрова Анна Сергеевна, %1%2"_s.arg(age).arg(sheet::text::yearWord(age)));
+    // Born on 11 April 1980, the respondent page's first date.
+    QCOMPARE(frm.Label1[3]->caption(), u"Петрова Анна Сергеевна, 46 лет"_s);
     QCOMPARE(frm.Label1[5]->caption(),
              u"профессиональные, личностные, интеллектуальные и коммуникативные качества."_s);
     QCOMPARE(frm.Label1[7]->caption(), u"это терпения."_s);
@@ -216,6 +210,53 @@ void TestPrintFrm::wholeSurveyComposesTheSheet()
     QCOMPARE(frm.Label1[18]->topMm(), described->topMm());
     for (SheetLabel* label : frm.Label1)
         QVERIFY(label->isVisible());
+}
+
+void TestPrintFrm::dateLineAndAgeOnTheDay_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QDate>("born");
+    QTest::addColumn<QString>("dateLine");
+    QTest::addColumn<QString>("respondentLine");
+    QTest::newRow("on 29 February one born on 29 February has had the birthday")
+        << QDate(2028, 2, 29) << QDate(1980, 2, 29) << u"29 февраля 2028 года"_s
+        << u"Петрова Анна Сергеевна, 48 лет"_s;
+    QTest::newRow("on 28 February of a common year one born on 29 February is a year younger")
+        << QDate(2027, 2, 28) << QDate(1980, 2, 29) << u"28 февраля 2027 года"_s
+        << u"Петрова Анна Сергеевна, 46 лет"_s;
+    QTest::newRow("on 31 December one born on New Year's day is a full year older")
+        << QDate(2026, 12, 31) << QDate(2005, 1, 1) << u"31 декабря 2026 года"_s
+        << u"Петрова Анна Сергеевна, 21 года"_s;
+    QTest::newRow("on New Year's day one born on 31 December is a year short of the difference")
+        << QDate(2027, 1, 1) << QDate(2005, 12, 31) << u"1 января 2027 года"_s
+        << u"Петрова Анна Сергеевна, 21 года"_s;
+    QTest::newRow("on New Year's day one born that day is 0")
+        << QDate(2026, 1, 1) << QDate(2026, 1, 1) << u"1 января 2026 года"_s
+        << u"Петрова Анна Сергеевна, 0 лет"_s;
+    QTest::newRow("on the birthday the year counts")
+        << QDate(2026, 4, 11) << QDate(1980, 4, 11) << u"11 апреля 2026 года"_s
+        << u"Петрова Анна Сергеевна, 46 лет"_s;
+    QTest::newRow("the day before the birthday it does not yet")
+        << QDate(2026, 4, 10) << QDate(1980, 4, 11) << u"10 апреля 2026 года"_s
+        << u"Петрова Анна Сергеевна, 45 лет"_s;
+}
+
+void TestPrintFrm::dateLineAndAgeOnTheDay()
+{
+    QFETCH(QDate, today);
+    QFETCH(QDate, born);
+    QFETCH(QString, dateLine);
+    QFETCH(QString, respondentLine);
+    const fixture::FixedToday fixed(today);
+    // The calendar takes its last day from the clock when it is made.
+    m_main.close();
+    QVERIFY(m_main.open());
+    surveydriver::Answers answers;
+    answers.born = born;
+    QVERIFY(surveydriver::completeSurvey(answers));
+    QCOMPARE(forms::Forms::get<TestFrm>().MonthView1->selectedDate(), born);
+    QCOMPARE(sheet().Label1[1]->caption(), dateLine);
+    QCOMPARE(sheet().Label1[3]->caption(), respondentLine);
 }
 
 void TestPrintFrm::emptyAnswersHideTheirRows_data()
@@ -355,8 +396,9 @@ void TestPrintFrm::typedRightToLeftLeavesTheAgeAfterTheName()
     answers.patronymic = patronymic;
     QVERIFY(surveydriver::completeSurvey(answers));
     SheetLabel* line = sheet().Label1[3];
-    const int age = sheet::text::ageInYears(QDate::currentDate(), 1980, 4, 11);
-    const QString tail = u","_s + sheet::text::ageText(age) + sheet::text::yearWord(age);
+    namespace text = ::sheet::text;
+    const int age = text::ageInYears(core::today(), 1980, 4, 11);
+    const QString tail = u","_s + text::ageText(age) + text::yearWord(age);
     QVERIFY(line->caption().endsWith(tail));
 
     TextItemRecorder recorder(line->size());
@@ -385,12 +427,8 @@ void TestPrintFrm::sheetOpensCentredForThePresentWidth()
 {
     // The sheet is loaded while the window is restored, narrower than the sheet; the window is
     // then maximised while the sheet is hidden, and the survey finished.
-    m_main.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_main = std::make_unique<MainFrm>();
-    m_main->Form_Load();
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_main.close();
+    QVERIFY(m_main.open(fixture::MainWindow::State::Restored));
     QTRY_VERIFY(forms::Forms::instance().isLoaded(u"PrintFrm"_s));
     QVERIFY(sheet().twipsLeft() < 0);
 

@@ -1,9 +1,8 @@
+#include "mainwindow.h"
 #include "surveydriver.h"
 
 #include <app/aboutfrm.h>
 #include <app/mainfrm.h>
-#include <app/startup.h>
-#include <core/mainmdl.h>
 #include <forms/forms.h>
 #include <forms/modal.h>
 #include <print/printing.h>
@@ -40,27 +39,20 @@ private:
     static void pressKey(Qt::Key key);
     static void letPostedEventsRun();
 
-    std::unique_ptr<MainFrm> m_main;
+    fixture::MainWindow m_main;
     QTemporaryDir m_dir;
 };
 
 void TestSoak::initTestCase()
 {
-    app::prepareApplication(*qApp);
-    forms::Modal::requireAnswers();
-    fillMonthNames();
-    app::registerForms();
+    fixture::prepare();
     QVERIFY(m_dir.isValid());
-    m_main = std::make_unique<MainFrm>();
-    m_main->Form_Load();
-    m_main->showMaximisedAtStart();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-    QApplication::setActiveWindow(m_main.get());
+    QVERIFY(m_main.open());
 }
 
 void TestSoak::cleanupTestCase()
 {
-    m_main.reset();
+    m_main.close();
     letPostedEventsRun();
     // Unowned windows are still reachable by Qt, so the leak checker would not see them.
     QCOMPARE(QApplication::topLevelWidgets().size(), 0);
@@ -90,11 +82,8 @@ void TestSoak::goBackAndForthAtTheEnd(const surveydriver::Answers& answers)
     QTRY_VERIFY(wizard::textPage("TestFrm6"_L1).isShown());
     pressKey(Qt::Key_Escape);
     QTRY_VERIFY(wizard::textPage("TestFrm5"_L1).isShown());
-    QTRY_VERIFY(wizard::textPage("TestFrm5"_L1).Command1->isEnabled());
-    QTest::mouseClick(wizard::textPage("TestFrm5"_L1).Command1, Qt::LeftButton);
-    surveydriver::type(wizard::textPage("TestFrm6"_L1).Text1, answers.duties);
-    QTRY_VERIFY(wizard::textPage("TestFrm6"_L1).Command1->isEnabled());
-    QTest::mouseClick(wizard::textPage("TestFrm6"_L1).Command1, Qt::LeftButton);
+    QVERIFY(surveydriver::goForward(u"TestFrm5"_s));
+    QVERIFY(surveydriver::leave(u"TestFrm6"_s, answers));
     QVERIFY(surveydriver::answerLastPage(answers));
 }
 
@@ -145,9 +134,9 @@ void TestSoak::surveyAfterSurvey()
         answers.ageGroup = survey % 4;
         answers.influence = survey % 5;
         // The question pages keep the last survey's answers: the first two qualities stay
-        // ticked, and each survey changes one of the other two.
+        // ticked, and each later survey swaps which of the other two is ticked.
         if (survey > 0)
-            answers.qualities = {2 + survey % 2};
+            answers.qualities = {0, 1, 2 + survey % 2};
 
         QVERIFY2(surveydriver::fillToLastPage(answers), qPrintable(u"survey %1"_s.arg(survey)));
         if (survey % 3 == 1)

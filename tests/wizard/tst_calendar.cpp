@@ -1,4 +1,7 @@
-#include "survey.h"
+#include "mainwindow.h"
+#include "surveydriver.h"
+
+#include <app/mainfrm.h>
 
 #include <forms/forms.h>
 #include <sheet/printfrm.h>
@@ -10,12 +13,14 @@
 #include <wizard/testfrm7.h>
 #include <wizard/textbox.h>
 #include <wizard/textquestionpage.h>
+#include <wizard/wizard.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -76,65 +81,6 @@ TestFrm& answeredRespondentPage()
     return page;
 }
 
-QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
-
-// Tab until the focus reaches the widget, as a keyboard user would.
-bool tabTo(QWidget* target)
-{
-    for (int presses = 0; presses < 40 && focused() != target; ++presses)
-        QTest::keyClick(focused(), Qt::Key_Tab);
-    return focused() == target;
-}
-
-void typeKeys(const QString& text)
-{
-    for (const QChar character : text)
-        QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, QString(character),
-                            Qt::NoModifier);
-}
-
-// Waits for the page's completion rule, then presses Enter where the focus is.
-bool enterWhenAnswered(QPushButton* forward)
-{
-    if (!QTest::qWaitFor([forward] { return forward->isEnabled(); }, 2000))
-        return false;
-    QTest::keyClick(focused(), Qt::Key_Return);
-    return true;
-}
-
-bool tickByKeys(QAbstractButton* button)
-{
-    if (!tabTo(button))
-        return false;
-    QTest::keyClick(button, Qt::Key_Space);
-    return button->isChecked();
-}
-
-// An exclusive group takes one stop in the tab order; the arrows move within it.
-bool chooseByKeys(const QList<QRadioButton*>& group, int index)
-{
-    for (int presses = 0; presses < 40 && !group.contains(focused()); ++presses)
-        QTest::keyClick(focused(), Qt::Key_Tab);
-    if (!group.contains(focused()))
-        return false;
-    for (int presses = 0; presses < 20 && focused() != group.at(index); ++presses)
-        QTest::keyClick(focused(), Qt::Key_Down);
-    if (focused() != group.at(index))
-        return false;
-    QTest::keyClick(focused(), Qt::Key_Space);
-    return group.at(index)->isChecked();
-}
-
-template <std::size_t N>
-QList<QRadioButton*> group(const std::array<QRadioButton*, N>& buttons, std::size_t first = 0,
-                           std::size_t count = N)
-{
-    return QList<QRadioButton*>(buttons.begin() + first, buttons.begin() + first + count);
-}
-
 } // namespace
 
 class CalendarTest final : public QObject
@@ -155,7 +101,7 @@ private Q_SLOTS:
 
 void CalendarTest::initTestCase()
 {
-    Survey::prepare();
+    fixture::prepare();
 }
 
 void CalendarTest::everyRouteSelectsTheDateOnView_data()
@@ -231,7 +177,8 @@ void CalendarTest::everyRouteSelectsTheDateOnView()
     QFETCH(QString, route);
     QFETCH(QString, input);
     QFETCH(QDate, expected);
-    Survey survey;
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
     TestFrm& page = answeredRespondentPage();
     wizard::MonthView* calendar = page.MonthView1;
     calendar->setSelectedDate(from);
@@ -273,7 +220,8 @@ void CalendarTest::everyRouteSelectsTheDateOnView()
 
 void CalendarTest::typedDateShowsWhileTyped()
 {
-    Survey survey;
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
     wizard::MonthView* calendar = answeredRespondentPage().MonthView1;
     QWidget* table = calendar->focusProxy();
     table->setFocus();
@@ -292,7 +240,8 @@ void CalendarTest::typedDateShowsWhileTyped()
 
 void CalendarTest::escapeInTheYearEditorKeepsThePage()
 {
-    Survey survey;
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
     TestFrm& page = answeredRespondentPage();
     wizard::MonthView* calendar = page.MonthView1;
     QTRY_VERIFY(page.Command1->isEnabled());
@@ -341,52 +290,19 @@ void CalendarTest::keyboardOnlySurveyCountsTheAge()
 {
     QFETCH(QDate, born);
     QFETCH(QString, age);
-    Survey survey;
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
 
+    // The names, then the birth date typed into the calendar and confirmed by Enter there.
+    surveydriver::Answers answers;
+    answers.born = born;
     TestFrm& respondent = Forms::get<TestFrm>();
-    QVERIFY(tabTo(respondent.Text1));
-    typeKeys(u"Петрова"_s);
-    QVERIFY(tabTo(respondent.Text2));
-    typeKeys(u"Анна"_s);
-    QVERIFY(tabTo(respondent.Text3));
-    typeKeys(u"Сергеевна"_s);
-    QVERIFY(tabTo(respondent.MonthView1->focusProxy()));
-    typeKeys(born.toString(u"dd.MM.yyyy"_s));
-    QTest::keyClick(focused(), Qt::Key_Return);
+    QVERIFY(surveydriver::answer(u"TestFrm"_s, answers, surveydriver::Input::Keys));
     QCOMPARE(respondent.MonthView1->selectedDate(), born);
     QVERIFY(respondent.isShown());
-    QVERIFY(enterWhenAnswered(respondent.Command1));
-
-    TestFrm1& qualities = Forms::get<TestFrm1>();
-    QTRY_VERIFY(qualities.isShown());
-    QVERIFY(tickByKeys(qualities.Check1[0]));
-    QVERIFY(enterWhenAnswered(qualities.Command1));
-
-    const auto answerText = [](auto& page, const QString& text) {
-        QTRY_VERIFY(page.isShown());
-        QVERIFY(tabTo(page.Text1));
-        typeKeys(text);
-        QVERIFY(enterWhenAnswered(page.Command1));
-    };
-    answerText(wizard::textPage("TestFrm2"_L1), u"терпения"_s);
-    answerText(wizard::textPage("TestFrm3"_L1), u"доброту"_s);
-
-    TestFrm4& influence = Forms::get<TestFrm4>();
-    QTRY_VERIFY(influence.isShown());
-    QVERIFY(chooseByKeys(group(influence.Option1), 1));
-    QVERIFY(enterWhenAnswered(influence.Command1));
-
-    answerText(wizard::textPage("TestFrm5"_L1), u"честность"_s);
-    answerText(wizard::textPage("TestFrm6"_L1), u"право на уважение"_s);
-
-    TestFrm7& looks = Forms::get<TestFrm7>();
-    QTRY_VERIFY(looks.isShown());
-    QVERIFY(chooseByKeys({looks.Option1, looks.Option2}, 1));
-    QVERIFY(chooseByKeys(group(looks.Option4), 2));
-    QVERIFY(chooseByKeys(group(looks.Option5), 1));
-    QVERIFY(chooseByKeys(group(looks.Option3, 0, 4), 2));
-    QVERIFY(chooseByKeys(group(looks.Option3, 4, 4), 1));
-    QVERIFY(enterWhenAnswered(looks.Command1));
+    QVERIFY(surveydriver::goForward(u"TestFrm"_s, surveydriver::Input::Keys));
+    for (const QString& page : wizard::pageNames().mid(1))
+        QVERIFY2(surveydriver::leave(page, answers, surveydriver::Input::Keys), qPrintable(page));
 
     PrintFrm& sheet = Forms::get<PrintFrm>();
     QTRY_VERIFY(sheet.isShown());

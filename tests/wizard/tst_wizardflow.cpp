@@ -1,4 +1,7 @@
-#include "survey.h"
+#include "mainwindow.h"
+#include "surveydriver.h"
+
+#include <app/mainfrm.h>
 
 #include <forms/controls.h>
 #include <forms/forms.h>
@@ -13,6 +16,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +25,9 @@ using namespace Qt::StringLiterals;
 using forms::Forms;
 
 namespace {
+
+// The answers these tests look for on the pages they reach.
+const surveydriver::Answers tour = surveydriver::Answers::wizardTour();
 struct Place
 {
     double left, top, width, height;
@@ -73,12 +80,13 @@ private Q_SLOTS:
 
 void WizardFlowTest::initTestCase()
 {
-    Survey::prepare();
+    fixture::prepare();
 }
 
 void WizardFlowTest::placeSizeAndIconGoForward()
 {
-    Survey survey;
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
     const forms::Form& respondent = Forms::get<TestFrm>();
     const QSize client = respondent.size();
     Place place = placeOf(respondent);
@@ -88,15 +96,15 @@ void WizardFlowTest::placeSizeAndIconGoForward()
     for (qsizetype index = 0; index + 1 < pages.size(); ++index) {
         if (pages[index] == u"TestFrm3"_s) {
             // The main window re-centres the shown page; the next steps hand on the new place.
-            survey.main().showNormal();
-            survey.main().resize(700, 560);
+            survey->showNormal();
+            survey->resize(700, 560);
             const forms::Form& shown = Forms::instance().form(pages[index]);
             QTRY_VERIFY(placeOf(shown) != place);
-            QCOMPARE(shown.twipsLeft(), (survey.main().scaleWidth() - shown.twipsWidth()) / 2);
+            QCOMPARE(shown.twipsLeft(), (survey->scaleWidth() - shown.twipsWidth()) / 2);
             place = placeOf(shown);
         }
-        Survey::answer(pages[index]);
-        Survey::goForward(pages[index]);
+        QVERIFY(surveydriver::answer(pages[index], tour));
+        QVERIFY(surveydriver::goForward(pages[index]));
         const forms::Form& next = Forms::instance().form(pages[index + 1]);
         QCOMPARE(survey.shownForms(), QStringList{next.formName()});
         QCOMPARE(placeOf(next), place);
@@ -108,10 +116,11 @@ void WizardFlowTest::placeSizeAndIconGoForward()
 
 void WizardFlowTest::finishShowsTheSheet()
 {
-    Survey survey;
-    Survey::walkTo(u"TestFrm7"_s);
-    Survey::answer(u"TestFrm7"_s);
-    Survey::goForward(u"TestFrm7"_s);
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    QVERIFY(surveydriver::walkTo(u"TestFrm7"_s, tour));
+    QVERIFY(surveydriver::answer(u"TestFrm7"_s, tour));
+    QVERIFY(surveydriver::goForward(u"TestFrm7"_s));
     QCOMPARE(survey.shownForms(), QStringList{u"PrintFrm"_s});
     QVERIFY(survey.commandsEnabled(true, true));
     for (const QString& page : wizard::pageNames())
@@ -139,8 +148,9 @@ void WizardFlowTest::backShowsThePreviousPageWithItsEntries()
 {
     QFETCH(QString, page);
     QFETCH(Route, route);
-    Survey survey;
-    Survey::walkTo(page);
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    QVERIFY(surveydriver::walkTo(page, tour));
     forms::Form& closing = Forms::instance().form(page);
     closing.moveTwips(closing.twipsLeft() + 300, closing.twipsTop() - 90);
     const Place place = placeOf(closing);
@@ -148,7 +158,7 @@ void WizardFlowTest::backShowsThePreviousPageWithItsEntries()
 
     switch (route) {
     case Route::BackButton:
-        QTest::mouseClick(Survey::backButton(page), Qt::LeftButton);
+        QTest::mouseClick(surveydriver::backButton(page), Qt::LeftButton);
         break;
     case Route::Escape:
         pressKey(Qt::Key_Escape);
@@ -172,10 +182,11 @@ void WizardFlowTest::backShowsThePreviousPageWithItsEntries()
 
 void WizardFlowTest::backDiscardsAndForwardStartsEmpty()
 {
-    Survey survey;
-    Survey::walkTo(u"TestFrm3"_s);
-    Survey::type(wizard::textPage("TestFrm3"_L1).Text1, u"доброту"_s);
-    QTest::mouseClick(Survey::backButton(u"TestFrm3"_s), Qt::LeftButton);
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    QVERIFY(surveydriver::walkTo(u"TestFrm3"_s, tour));
+    surveydriver::type(wizard::textPage("TestFrm3"_L1).Text1, u"доброту"_s);
+    QTest::mouseClick(surveydriver::backButton(u"TestFrm3"_s), Qt::LeftButton);
 
     wizard::TextQuestionPage& page2 = wizard::textPage("TestFrm2"_L1);
     QCOMPARE(page2.text(), u"терпения"_s);
@@ -184,7 +195,7 @@ void WizardFlowTest::backDiscardsAndForwardStartsEmpty()
     const Place place = placeOf(page2);
     QVERIFY(!Forms::instance().isLoaded(u"TestFrm3"_s));
 
-    Survey::goForward(u"TestFrm2"_s);
+    QVERIFY(surveydriver::goForward(u"TestFrm2"_s));
     wizard::TextQuestionPage& page3 = wizard::textPage("TestFrm3"_L1);
     QCOMPARE(survey.shownForms(), QStringList{u"TestFrm3"_s});
     QCOMPARE(page3.text(), QString());
@@ -195,26 +206,27 @@ void WizardFlowTest::backDiscardsAndForwardStartsEmpty()
 
 void WizardFlowTest::secondSurveyShowsTheLastAnswers()
 {
-    Survey survey;
-    Survey::walkTo(u"TestFrm7"_s);
-    Survey::answer(u"TestFrm7"_s);
-    Survey::goForward(u"TestFrm7"_s);
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    QVERIFY(surveydriver::walkTo(u"TestFrm7"_s, tour));
+    QVERIFY(surveydriver::answer(u"TestFrm7"_s, tour));
+    QVERIFY(surveydriver::goForward(u"TestFrm7"_s));
 
-    survey.main().NewTest->trigger();
+    survey->NewTest->trigger();
     TestFrm& respondent = Forms::get<TestFrm>();
     QCOMPARE(survey.shownForms(), QStringList{u"TestFrm"_s});
     QCOMPARE(respondent.Text1->text(), QString());
     QVERIFY(respondent.Option2->isChecked());
     QCOMPARE(respondent.MonthView1->selectedDate(), QDate(1980, 4, 11));
 
-    Survey::answer(u"TestFrm"_s);
-    Survey::goForward(u"TestFrm"_s);
+    QVERIFY(surveydriver::answer(u"TestFrm"_s, tour));
+    QVERIFY(surveydriver::goForward(u"TestFrm"_s));
     for (const QString& page : wizard::pageNames().mid(1)) {
         QCOMPARE(survey.shownForms(), QStringList{page});
         auto& question = static_cast<wizard::QuestionPage&>(Forms::instance().form(page));
         QVERIFY2(question.Command1->isEnabled(), qPrintable(page));
         if (page != u"TestFrm7"_s)
-            Survey::goForward(page);
+            QVERIFY(surveydriver::goForward(page));
     }
     QCOMPARE(wizard::textPage("TestFrm2"_L1).text(), u"терпения"_s);
     QCOMPARE(wizard::textPage("TestFrm6"_L1).text(), u"право на уважение"_s);
@@ -223,7 +235,8 @@ void WizardFlowTest::secondSurveyShowsTheLastAnswers()
 
 void WizardFlowTest::respondentPage()
 {
-    Survey survey;
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
     TestFrm& respondent = Forms::get<TestFrm>();
     QVERIFY(survey.commandsEnabled(false, false));
     QVERIFY(!respondent.Command2->isEnabled());
@@ -259,13 +272,14 @@ void WizardFlowTest::enterKey()
     QFETCH(QString, page);
     QFETCH(bool, answered);
     QFETCH(QString, shown);
-    Survey survey;
-    Survey::walkTo(page);
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    QVERIFY(surveydriver::walkTo(page, tour));
     if (answered) {
-        Survey::answer(page);
-        QTRY_VERIFY(Survey::forwardButton(page)->isEnabled());
+        QVERIFY(surveydriver::answer(page, tour));
+        QTRY_VERIFY(surveydriver::forwardButton(page)->isEnabled());
     } else {
-        QTRY_VERIFY(!Survey::forwardButton(page)->isEnabled());
+        QTRY_VERIFY(!surveydriver::forwardButton(page)->isEnabled());
     }
     pressKey(Qt::Key_Return);
     QCOMPARE(survey.shownForms(), QStringList{shown});

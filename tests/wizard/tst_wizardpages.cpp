@@ -1,4 +1,8 @@
-#include "survey.h"
+#include "fixedtoday.h"
+#include "mainwindow.h"
+#include "surveydriver.h"
+
+#include <app/mainfrm.h>
 
 #include <forms/forms.h>
 #include <wizard/monthview.h>
@@ -20,6 +24,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -31,6 +36,9 @@ using namespace Qt::StringLiterals;
 using forms::Forms;
 
 namespace {
+
+// The answers these tests look for on the pages they reach.
+const surveydriver::Answers tour = surveydriver::Answers::wizardTour();
 // The text boxes whose texts a page's completion rule reads.
 QList<QWidget*> textBoxes(const QString& page)
 {
@@ -131,6 +139,7 @@ private Q_SLOTS:
     void enterInAnEmptyBoxBreaksTheLine();
     void figureFollowsTheSex();
     void calendar();
+    void calendarEndsOnTheClocksDay();
     void calendarParts_data();
     void calendarParts();
     void accessibleNames();
@@ -140,7 +149,7 @@ private Q_SLOTS:
 
 void WizardPagesTest::initTestCase()
 {
-    Survey::prepare();
+    fixture::prepare();
 }
 
 void WizardPagesTest::forwardIsEnabledUntilTheFirstTick()
@@ -171,9 +180,10 @@ void WizardPagesTest::textRule()
 {
     QFETCH(QString, page);
     QFETCH(int, emptied);
-    Survey survey;
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
     // The rule runs on a hidden page too.
-    QPushButton* forward = Survey::forwardButton(page);
+    QPushButton* forward = surveydriver::forwardButton(page);
     QTRY_VERIFY(!forward->isEnabled());
 
     const QList<QWidget*> boxes = textBoxes(page);
@@ -183,7 +193,7 @@ void WizardPagesTest::textRule()
     clear(boxes[emptied]);
     QCOMPARE(textOf(boxes[emptied]), QString());
     QTRY_VERIFY(!forward->isEnabled());
-    Survey::type(boxes[emptied], u"Я"_s);
+    surveydriver::type(boxes[emptied], u"Я"_s);
     QTRY_VERIFY(forward->isEnabled());
 }
 
@@ -199,7 +209,8 @@ void WizardPagesTest::tickRule_data()
 void WizardPagesTest::tickRule()
 {
     QFETCH(int, box);
-    Survey survey;
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
     TestFrm1& page = Forms::get<TestFrm1>();
     QTRY_VERIFY(!page.Command1->isEnabled());
     QTest::mouseClick(page.Check1[std::size_t(box)], Qt::LeftButton);
@@ -210,7 +221,8 @@ void WizardPagesTest::tickRule()
 
 void WizardPagesTest::choiceRuleAndGroup()
 {
-    Survey survey;
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
     TestFrm4& page = Forms::get<TestFrm4>();
     QTRY_VERIFY(!page.Command1->isEnabled());
     for (QRadioButton* option : page.Option1) {
@@ -237,7 +249,8 @@ void WizardPagesTest::lastPageRule()
 {
     QFETCH(QString, missing);
     QFETCH(bool, enabled);
-    Survey survey;
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
     TestFrm7& page = Forms::get<TestFrm7>();
     const QList<QRadioButton*> choices{page.Option1, page.Option4[4], page.Option5[3],
                                        page.Option3[3], page.Option3[4]};
@@ -251,7 +264,8 @@ void WizardPagesTest::lastPageRule()
 
 void WizardPagesTest::lastPageGroupsAreIndependent()
 {
-    Survey survey;
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
     // The teacher's sex has nothing to do with the respondent's preselected "Женский".
     QVERIFY(Forms::get<TestFrm>().Option2->isChecked());
     TestFrm7& page = Forms::get<TestFrm7>();
@@ -315,11 +329,12 @@ void WizardPagesTest::textLimits()
     QFETCH(QString, before);
     QFETCH(QString, incoming);
     QFETCH(QString, expected);
-    Survey survey;
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
     QWidget* box = textBoxes(page).first();
 
     qsizetype split = before.indexOf(u'|');
-    Survey::type(box, QString(before).remove(u'|'));
+    surveydriver::type(box, QString(before).remove(u'|'));
     if (split >= 0) {
         QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
         for (qsizetype step = 0; step < split; ++step)
@@ -327,7 +342,7 @@ void WizardPagesTest::textLimits()
     }
     switch (input) {
     case Input::Typing:
-        Survey::type(box, incoming);
+        surveydriver::type(box, incoming);
         break;
     case Input::Paste:
     case Input::PasteInMiddle:
@@ -378,11 +393,12 @@ void WizardPagesTest::limitsKeepWholeCharacters()
     QFETCH(QString, page);
     QFETCH(int, limit);
     QFETCH(Input, input);
-    Survey survey;
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
     QWidget* box = textBoxes(page).first();
     const QString emoji = u"\U0001F600"_s;
     const QString start(limit - 1, u'я');
-    Survey::type(box, start);
+    surveydriver::type(box, start);
 
     // Each path brings the emoji with more after it, so nothing ends short by chance.
     const QString incoming = emoji + u"ы"_s;
@@ -438,10 +454,11 @@ void WizardPagesTest::singleLineBoxesTakeNoLineBreaks()
     QFETCH(QString, page);
     QFETCH(int, box);
     QFETCH(Input, input);
-    Survey survey;
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
     auto* line = qobject_cast<QLineEdit*>(textBoxes(page).at(box));
     QVERIFY(line);
-    Survey::type(line, u" Ив"_s);
+    surveydriver::type(line, u" Ив"_s);
 
     // Every kind of line break, with the spaces around it kept as they are.
     const QString incoming = u"ан \r\nИ\rв\nа\u2028н\u2029о\r\n"_s;
@@ -466,14 +483,15 @@ void WizardPagesTest::singleLineBoxesTakeNoLineBreaks()
     const QString expected = u" Иван  И в а н о "_s;
     QCOMPARE(line->text(), expected);
     QCOMPARE(line->cursorPosition(), int(expected.size()));
-    Survey::type(line, u"в"_s);
+    surveydriver::type(line, u"в"_s);
     QCOMPARE(line->text(), expected + u"в"_s);
 }
 
 void WizardPagesTest::enterInAnEmptyBoxBreaksTheLine()
 {
-    Survey survey;
-    Survey::walkTo(u"TestFrm5"_s);
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    QVERIFY(surveydriver::walkTo(u"TestFrm5"_s, tour));
     wizard::TextQuestionPage& page = wizard::textPage("TestFrm5"_L1);
     QCOMPARE(QApplication::focusWidget(), page.Text1);
     QTRY_VERIFY(!page.Command1->isEnabled());
@@ -486,7 +504,8 @@ void WizardPagesTest::enterInAnEmptyBoxBreaksTheLine()
 
 void WizardPagesTest::figureFollowsTheSex()
 {
-    Survey survey;
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
     TestFrm& page = Forms::get<TestFrm>();
     auto female = [&] {
         return page.Image1[0]->isVisibleTo(&page);
@@ -513,7 +532,8 @@ void WizardPagesTest::figureFollowsTheSex()
 
 void WizardPagesTest::calendar()
 {
-    Survey survey;
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
     wizard::MonthView* calendar = Forms::get<TestFrm>().MonthView1;
     QCOMPARE(calendar->selectedDate(), QDate(1980, 4, 11));
     QCOMPARE(calendar->yearShown(), 1980);
@@ -543,6 +563,26 @@ void WizardPagesTest::calendar()
     // Enter anywhere else still presses the default button.
     QTest::keyClick(page.Text1, Qt::Key_Return);
     QVERIFY(!page.isShown());
+}
+
+void WizardPagesTest::calendarEndsOnTheClocksDay()
+{
+    const fixture::FixedToday today(QDate(2000, 2, 29));
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    wizard::MonthView* calendar = Forms::get<TestFrm>().MonthView1;
+    QCOMPARE(calendar->maximumDate(), QDate(2000, 2, 29));
+    // The day after the clock's is not taken when typed.
+    QWidget* table = calendar->focusProxy();
+    table->setFocus();
+    QTest::keyClicks(table, u"01.03.2000"_s);
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(calendar->selectedDate(), QDate(1980, 4, 11));
+    // The refused date stays on show until Escape drops it.
+    QTest::keyClick(table, Qt::Key_Escape);
+    QTest::keyClicks(table, u"29.02.2000"_s);
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(calendar->selectedDate(), QDate(2000, 2, 29));
 }
 
 void WizardPagesTest::calendarParts_data()
@@ -586,7 +626,8 @@ void WizardPagesTest::calendarParts()
 
 void WizardPagesTest::accessibleNames()
 {
-    Survey survey;
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
     const QStringList captions{u"Данные пользователя"_s, u"Вопрос 1 из 7"_s,   u"Вопрос 2 из 7"_s,
                                u"Вопрос 3 из 7"_s,       u"Вопрос 4 из 7"_s,   u"Вопрос 5 из 7"_s,
                                u"Вопрос 6 из 7"_s,       u"Последний вопрос"_s};
@@ -647,10 +688,11 @@ void WizardPagesTest::tabOrder()
 {
     QFETCH(QString, page);
     QFETCH(QStringList, order);
-    Survey survey;
-    Survey::walkTo(page);
-    Survey::answer(page);
-    QTRY_VERIFY(Survey::forwardButton(page)->isEnabled());
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    QVERIFY(surveydriver::walkTo(page, tour));
+    QVERIFY(surveydriver::answer(page, tour));
+    QTRY_VERIFY(surveydriver::forwardButton(page)->isEnabled());
 
     forms::Form& form = Forms::instance().form(page);
     auto focusName = [&form] {

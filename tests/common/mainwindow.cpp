@@ -1,0 +1,72 @@
+#include "mainwindow.h"
+
+#include <app/mainfrm.h>
+#include <app/startup.h>
+#include <forms/forms.h>
+#include <forms/modal.h>
+#include <wizard/wizard.h>
+
+#include <QApplication>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace fixture {
+
+void prepare()
+{
+    app::prepareApplication(*qApp);
+    forms::Modal::requireAnswers();
+    app::startUp();
+}
+
+MainWindow::MainWindow() = default;
+
+MainWindow::~MainWindow()
+{
+    close();
+}
+
+bool MainWindow::open(State state)
+{
+    if (state == State::Maximised) {
+        m_main = app::openMainWindow();
+    } else {
+        m_main = std::make_unique<MainFrm>();
+        m_main->Form_Load();
+        m_main->show();
+    }
+    if (!QTest::qWaitForWindowExposed(m_main.get()))
+        return false;
+    QApplication::setActiveWindow(m_main.get());
+    return true;
+}
+
+void MainWindow::close()
+{
+    m_main.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool MainWindow::commandsEnabled(bool newSurvey, bool print) const
+{
+    return m_main->toolbarButton(1)->isEnabled() == newSurvey &&
+           m_main->NewTest->isEnabled() == newSurvey &&
+           m_main->toolbarButton(4)->isEnabled() == print &&
+           m_main->PrintResult->isEnabled() == print;
+}
+
+QStringList MainWindow::shownForms()
+{
+    forms::Forms& runtime = forms::Forms::instance();
+    QStringList names = wizard::pageNames();
+    names.append(u"PrintFrm"_s);
+    QStringList shown;
+    for (const QString& name : std::as_const(names)) {
+        if (runtime.isLoaded(name) && runtime.form(name).isShown())
+            shown.append(name);
+    }
+    return shown;
+}
+
+} // namespace fixture
