@@ -1,6 +1,7 @@
 // libFuzzer target over the sheet's wording: any Unicode, any length, any answers. Besides
 // crashes and undefined behaviour, it checks that typed text comes back character for character
-// and that the age and its word agree.
+// (each line break as one space), that isolated text is balanced, and that the age and its word
+// agree.
 #include <sheet/text/composition.h>
 
 #include <QDate>
@@ -63,24 +64,69 @@ bool takesGoda(int age)
     return age >= 0 && age % 10 == 1 && age % 100 != 11;
 }
 
+// Typed text as one row reads it, worked out here on its own: CR LF and every other line break
+// each become one space.
+QString asOneRow(QString typed)
+{
+    typed.replace(u"\r\n"_s, u" "_s);
+    for (const char16_t lineBreak : {u'\n', u'\v', u'\f', u'\r', u'\u0085', u'\u2028', u'\u2029'})
+        typed.replace(QChar(lineBreak), u' ');
+    return typed;
+}
+
+bool isIsolateControl(QChar character)
+{
+    return character.unicode() >= 0x2066 && character.unicode() <= 0x2069;
+}
+
+QString withoutIsolateControls(QString text)
+{
+    text.removeIf(isIsolateControl);
+    return text;
+}
+
+void checkIsolated(const QString& typed)
+{
+    const QString shown = text::isolated(typed);
+    expect(shown.startsWith(QChar(0x2068)) && shown.endsWith(QChar(0x2069)),
+           "isolated text opens with FSI and closes with PDI", shown);
+    // The opening FSI is closed by the last character and by no other: nothing typed can end it
+    // early.
+    int open = 0;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QChar character = shown.at(i);
+        if (character.unicode() == 0x2069)
+            --open;
+        else if (isIsolateControl(character))
+            ++open;
+        expect(i == shown.size() - 1 ? open == 0 : open > 0,
+               "isolated text is one balanced isolate", shown);
+    }
+    expect(withoutIsolateControls(shown) == withoutIsolateControls(asOneRow(typed)),
+           "isolating changes no visible character", shown);
+}
+
 void checkTypedLines(FuzzedDataProvider& data)
 {
-    const QString typed = anyText(data);
+    const QString raw = anyText(data);
+    const QString typed = asOneRow(raw);
+    expect(text::singleLine(raw) == typed, "line breaks become spaces", text::singleLine(raw));
+    checkIsolated(raw);
 
-    const std::optional<QString> lack = text::lackLine(typed);
+    const std::optional<QString> lack = text::lackLine(raw);
     expect(lack.has_value() == !typed.isEmpty(), "a lack line exactly when something is typed");
     if (lack)
         expect(*lack == u"это "_s + typed + u'.' && lack->sliced(4, typed.size()) == typed,
                "the lack line holds the typed text", *lack);
 
-    const std::optional<QString> valued = text::valuedLine(typed);
+    const std::optional<QString> valued = text::valuedLine(raw);
     expect(valued.has_value() == !typed.isEmpty(), "a valued line exactly when something is typed");
     if (valued)
         expect(valued->first(typed.size()) == typed && valued->size() == typed.size() + 1 &&
                    valued->endsWith(u'.'),
                "the valued line holds the typed text", *valued);
 
-    for (const QString& line : {text::traitsLine(typed), text::dutiesLine(typed)})
+    for (const QString& line : {text::traitsLine(raw), text::dutiesLine(raw)})
         expect(line.first(typed.size()) == typed && line.size() == typed.size() + 1 &&
                    line.endsWith(u'.'),
                "traits and duties hold the typed text", line);
@@ -88,9 +134,12 @@ void checkTypedLines(FuzzedDataProvider& data)
 
 void checkRespondent(FuzzedDataProvider& data)
 {
-    const QString surname = anyText(data);
-    const QString name = anyText(data);
-    const QString patronymic = anyText(data);
+    const QString typedSurname = anyText(data);
+    const QString typedName = anyText(data);
+    const QString typedPatronymic = anyText(data);
+    const QString surname = asOneRow(typedSurname);
+    const QString name = asOneRow(typedName);
+    const QString patronymic = asOneRow(typedPatronymic);
     const QDate today = anyDate(data);
     const QDate birth = anyDate(data);
 
@@ -114,10 +163,10 @@ void checkRespondent(FuzzedDataProvider& data)
     expect(number == (anyAge < 0 ? QString::number(anyAge) : u' ' + QString::number(anyAge)),
            "a space stands where a minus sign would", number);
 
-    const QString line = text::respondentLine(surname, name, patronymic, anyAge);
+    const QString line = text::respondentLine(typedSurname, typedName, typedPatronymic, anyAge);
     const QString names = surname + u' ' + name + u' ' + patronymic + u',';
     expect(line.first(names.size()) == names && line.sliced(names.size()) == number + word,
-           "the respondent line holds the three names as typed, then the age", line);
+           "the respondent line holds the three names on one row, then the age", line);
     expect(line.sliced(0, surname.size()) == surname &&
                line.sliced(surname.size() + 1, name.size()) == name &&
                line.sliced(surname.size() + name.size() + 2, patronymic.size()) == patronymic,

@@ -3,7 +3,7 @@
 #include "printererror.h"
 #include "printservice.h"
 
-#include <sheet/text/shownline.h>
+#include <sheet/line/shownline.h>
 
 #include <QFileInfo>
 #include <QFontMetricsF>

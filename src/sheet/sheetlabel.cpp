@@ -5,7 +5,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-#include <sheet/text/shownline.h>
+#include <sheet/line/shownline.h>
 
 namespace {
 constexpr double TwipsPerMillimetre = 1440.0 / 25.4;

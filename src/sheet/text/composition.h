@@ -33,8 +33,8 @@ inline constexpr double closingWordGapMm = 1.0;
 // Index of "средства массовой информации" among the options of answer 4: the one plural answer.
 inline constexpr int massMediaOption = 4;
 
-// Typed text as it stands on one row of the sheet: each line break (CR LF, CR, LF, or a
-// Unicode line or paragraph separator) becomes one space. Every line below passes typed
+// Typed text as it stands on one row of the sheet: each line break (CR LF, CR, LF, VT, FF, NEL,
+// or a Unicode line or paragraph separator) becomes one space. Every line below passes typed
 // text through this, so a caption never holds a line break.
 QString singleLine(const QString& typed);
 
