@@ -68,12 +68,12 @@ MonthView::MonthView(QWidget* parent)
     // through a date after today.
     setSelectedDate(QDate(1980, 1, 1));
 
-    auto* keys = new KeyFilter(this);
+    m_keys = new KeyFilter(this);
     m_table = focusProxy();
-    m_table->installEventFilter(keys);
+    m_table->installEventFilter(m_keys);
     m_yearEditor = findChild<QSpinBox*>(u"qt_calendar_yearedit"_s);
     if (m_yearEditor)
-        m_yearEditor->installEventFilter(keys);
+        m_yearEditor->installEventFilter(m_keys);
 
     m_typedLabel = new QLabel(this);
     m_typedLabel->setObjectName(u"typedDate"_s);
@@ -86,6 +86,13 @@ MonthView::MonthView(QWidget* parent)
     m_typedLabel->hide();
 
     connect(this, &QCalendarWidget::currentPageChanged, this, &MonthView::followPage);
+}
+
+// The calendar's own parts go after this destructor has run, and they still send events as they
+// go: the filter that would hand them to this view goes first.
+MonthView::~MonthView()
+{
+    delete m_keys;
 }
 
 void MonthView::setDay(int day)

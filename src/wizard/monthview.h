@@ -24,6 +24,7 @@ class MonthView final : public QCalendarWidget
 
 public:
     explicit MonthView(QWidget* parent = nullptr);
+    ~MonthView() override;
 
     int Day() const { return selectedDate().day(); }
     int Month() const { return selectedDate().month(); }
@@ -56,6 +57,7 @@ private:
     void setTyped(const QString& text);
     void placeTypedLabel();
 
+    KeyFilter* m_keys = nullptr;
     QWidget* m_table = nullptr;
     QSpinBox* m_yearEditor = nullptr;
     QLabel* m_typedLabel = nullptr;
