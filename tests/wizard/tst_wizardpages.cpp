@@ -111,6 +111,30 @@ void drop(QWidget* box, const QString& text)
     QDropEvent dropped(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &dropped);
 }
+
+// Brings text into the box at its cursor by one path of input.
+void bring(QWidget* box, Input input, const QString& text)
+{
+    switch (input) {
+    case Input::Typing:
+        surveydriver::type(box, text);
+        break;
+    case Input::Paste:
+    case Input::PasteInMiddle:
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Input::InputMethod: {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(box, &commit);
+        break;
+    }
+    case Input::Drop:
+        drop(box, text);
+        break;
+    }
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Input)
@@ -340,25 +364,7 @@ void WizardPagesTest::textLimits()
         for (qsizetype step = 0; step < split; ++step)
             QTest::keyClick(box, Qt::Key_Right);
     }
-    switch (input) {
-    case Input::Typing:
-        surveydriver::type(box, incoming);
-        break;
-    case Input::Paste:
-    case Input::PasteInMiddle:
-        QApplication::clipboard()->setText(incoming);
-        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-        break;
-    case Input::InputMethod: {
-        QInputMethodEvent commit;
-        commit.setCommitString(incoming);
-        QApplication::sendEvent(box, &commit);
-        break;
-    }
-    case Input::Drop:
-        drop(box, incoming);
-        break;
-    }
+    bring(box, input, incoming);
     QCOMPARE(textOf(box), expected);
     // The cursor stays just after what was taken in.
     const qsizetype taken = expected.size() - QString(before).remove(u'|').size();
@@ -402,26 +408,11 @@ void WizardPagesTest::limitsKeepWholeCharacters()
 
     // Each path brings the emoji with more after it, so nothing ends short by chance.
     const QString incoming = emoji + u"ы"_s;
-    switch (input) {
-    case Input::Paste:
-        QApplication::clipboard()->setText(incoming);
-        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-        break;
-    case Input::Typing:
+    // A key that gives the emoji whole, as a keyboard layout or compose key does.
+    if (input == Input::Typing)
         typeOne(box, emoji);
-        break;
-    case Input::InputMethod: {
-        QInputMethodEvent commit;
-        commit.setCommitString(incoming);
-        QApplication::sendEvent(box, &commit);
-        break;
-    }
-    case Input::Drop:
-        drop(box, incoming);
-        break;
-    case Input::PasteInMiddle:
-        break;
-    }
+    else
+        bring(box, input, incoming);
     QCOMPARE(textOf(box), start);
     QCOMPARE(cursorOf(box), limit - 1);
 
@@ -462,24 +453,9 @@ void WizardPagesTest::singleLineBoxesTakeNoLineBreaks()
 
     // Every kind of line break, with the spaces around it kept as they are.
     const QString incoming = u"ан \r\nИ\rв\nа\u2028н\u2029о\r\n"_s;
-    switch (input) {
-    case Input::Paste:
-        QApplication::clipboard()->setText(incoming);
-        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
-        break;
-    case Input::Drop:
+    if (input == Input::Drop)
         line->setCursorPosition(int(line->text().size()));
-        drop(line, incoming);
-        break;
-    case Input::InputMethod: {
-        QInputMethodEvent commit;
-        commit.setCommitString(incoming);
-        QApplication::sendEvent(line, &commit);
-        break;
-    }
-    default:
-        break;
-    }
+    bring(line, input, incoming);
     const QString expected = u" Иван  И в а н о "_s;
     QCOMPARE(line->text(), expected);
     QCOMPARE(line->cursorPosition(), int(expected.size()));

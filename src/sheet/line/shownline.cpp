@@ -1,5 +1,7 @@
 #include "shownline.h"
 
+#include <sheet/text/composition.h>
+
 #include <QFontMetricsF>
 #include <QList>
 #include <QPainter>
@@ -10,11 +12,6 @@
 namespace sheet::text {
 
 namespace {
-
-constexpr char16_t leftToRightIsolate = 0x2066;
-constexpr char16_t rightToLeftIsolate = 0x2067;
-constexpr char16_t firstStrongIsolate = 0x2068;
-constexpr char16_t popDirectionalIsolate = 0x2069;
 
 struct Part
 {

@@ -11,11 +11,6 @@ namespace {
 // The opening's last characters, "влияет  только", that give way to the plural verb.
 constexpr qsizetype singularEndingLength = 14;
 
-constexpr char16_t leftToRightIsolate = 0x2066;
-constexpr char16_t rightToLeftIsolate = 0x2067;
-constexpr char16_t firstStrongIsolate = 0x2068;
-constexpr char16_t popDirectionalIsolate = 0x2069;
-
 bool isLineBreak(QChar character)
 {
     switch (character.unicode()) {

@@ -33,6 +33,12 @@ inline constexpr double closingWordGapMm = 1.0;
 // Index of "средства массовой информации" among the options of answer 4: the one plural answer.
 inline constexpr int massMediaOption = 4;
 
+// Unicode's directional isolates, which keep typed text from reordering the words around it.
+inline constexpr char16_t leftToRightIsolate = 0x2066;
+inline constexpr char16_t rightToLeftIsolate = 0x2067;
+inline constexpr char16_t firstStrongIsolate = 0x2068;
+inline constexpr char16_t popDirectionalIsolate = 0x2069;
+
 // Typed text as it stands on one row of the sheet: each line break (CR LF, CR, LF, VT, FF, NEL,
 // or a Unicode line or paragraph separator) becomes one space. Every line below passes typed
 // text through this, so a caption never holds a line break.
