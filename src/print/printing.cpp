@@ -1,12 +1,12 @@
 #include "printing.h"
 
+#include "pagepainter.h"
 #include "printererror.h"
 #include "printersettings.h"
 #include "printservice.h"
-#include "printsheet.h"
-#include "qtprinterport.h"
 
 #include <forms/modal.h>
+#include <print/layout/pagelayout.h>
 
 #include <QDialogButtonBox>
 #include <QMessageBox>
@@ -46,18 +46,26 @@ QPrinter& Printing::readyPrinter()
     return printer();
 }
 
-bool Printing::printResult(PrintableSheet& sheet)
+bool Printing::printResult(const SheetValue& sheet, const SetCaption& setCaption)
 {
-    std::optional<QtPrinterPort> port;
+    std::optional<PagePainter> painter;
     try {
-        port.emplace(readyPrinter());
-        printSheet(sheet, *port);
+        painter.emplace(readyPrinter());
+        const PageDrawing page = layOut(sheet);
+        for (const PageDrawing::Text& text : page.texts) {
+            if (text.newCaption)
+                setCaption(text.label, *text.newCaption);
+            painter->draw(text);
+        }
+        for (const PageDrawing::Rule& rule : page.rules)
+            painter->draw(rule);
+        painter->finish();
         return true;
     } catch (const PrinterError&) {
         {
             // A page that the failure left unfinished goes nowhere.
             const service::Detached detached;
-            port.reset();
+            painter.reset();
         }
         showNotReady();
         return false;
