@@ -1,5 +1,6 @@
 #include "printing.h"
 
+#include "copiestab.h"
 #include "pagepainter.h"
 #include "printererror.h"
 #include "printersettings.h"
@@ -101,10 +102,8 @@ void Printing::adaptToSetup(QPrintDialog& dialog)
     // Printer, paper and orientation only: what to print and how many copies is not chosen here.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     dialog.setWindowTitle(u"Настройка принтера"_s);
-    if (auto* tabs = dialog.findChild<QTabWidget*>(u"tabs"_s)) {
-        if (auto* copies = dialog.findChild<QWidget*>(u"copiesTab"_s))
-            tabs->setTabVisible(tabs->indexOf(copies), false);
-    }
+    if (const CopiesTab copies = findCopiesTab(dialog))
+        copies.tabs->setTabVisible(copies.tabs->indexOf(copies.page), false);
     // The dialog's accept button says "Print", but accepting only keeps the settings.
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {

@@ -4,6 +4,7 @@
 #include "warningcatcher.h"
 
 #include <forms/modal.h>
+#include <print/copiestab.h>
 #include <print/printersettings.h>
 #include <print/printing.h>
 
@@ -11,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -320,18 +322,23 @@ void TestPdfPrint::setupCancelledLeavesThePrinterAsItWas()
 void TestPdfPrint::setupAsksNeitherRangeNorCopies()
 {
     print::Printing printing;
+    bool copiesFound = false;
     bool copiesShown = true;
     QString accept;
     QString title;
     forms::Modal::setNextAnswer(pressButton(QDialogButtonBox::Cancel, [&](QDialog& dialog) {
-        auto* tabs = dialog.findChild<QTabWidget*>(u"tabs"_s);
-        auto* copies = dialog.findChild<QWidget*>(u"copiesTab"_s);
-        copiesShown = tabs && copies && tabs->isTabVisible(tabs->indexOf(copies));
+        auto* printDialog = qobject_cast<QPrintDialog*>(&dialog);
+        const print::CopiesTab copies =
+            printDialog ? print::findCopiesTab(*printDialog) : print::CopiesTab();
+        copiesFound = bool(copies);
+        copiesShown = !copies || copies.tabs->isTabVisible(copies.tabs->indexOf(copies.page));
         title = dialog.windowTitle();
         auto* buttons = dialog.findChild<QDialogButtonBox*>();
         accept = buttons ? buttons->button(QDialogButtonBox::Ok)->text() : QString();
     }));
     printing.printerSetup();
+    // Found by the names in Qt's own dialog: where Qt renames them, the tab would stay.
+    QVERIFY2(copiesFound, "the print dialog's copies tab is not where Qt used to put it");
     QVERIFY(!copiesShown);
     QCOMPARE(title, u"Настройка принтера"_s);
     QCOMPARE(accept, QDialogButtonBox(QDialogButtonBox::Ok).button(QDialogButtonBox::Ok)->text());
