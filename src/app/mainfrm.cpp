@@ -7,9 +7,9 @@
 #include <forms/forms.h>
 #include <forms/modal.h>
 #include <forms/screenplace.h>
-#include <print/printfrmsheet.h>
 #include <print/printing.h>
 #include <sheet/printfrm.h>
+#include <sheet/sheetlabel.h>
 #include <wizard/testfrm.h>
 #include <wizard/wizard.h>
 
@@ -346,8 +346,10 @@ void MainFrm::PrintSetup_Click()
 void MainFrm::PrintResult_Click()
 {
     // Print is available only while the sheet is active, so the sheet is loaded and composed.
-    print::PrintFrmSheet sheet(forms::Forms::get<PrintFrm>());
-    m_printing->printResult(sheet);
+    PrintFrm& sheet = forms::Forms::get<PrintFrm>();
+    m_printing->printResult(sheet.sheetValue(), [&sheet](int label, const QString& caption) {
+        sheet.Label1[std::size_t(label)]->setCaption(caption);
+    });
 }
 
 void MainFrm::ExitProgram_Click()

@@ -1,12 +1,13 @@
 #include "printing.h"
 
+#include "copiestab.h"
+#include "pagepainter.h"
 #include "printererror.h"
 #include "printersettings.h"
 #include "printservice.h"
-#include "printsheet.h"
-#include "qtprinterport.h"
 
 #include <forms/modal.h>
+#include <print/layout/pagelayout.h>
 
 #include <QDialogButtonBox>
 #include <QMessageBox>
@@ -46,18 +47,26 @@ QPrinter& Printing::readyPrinter()
     return printer();
 }
 
-bool Printing::printResult(PrintableSheet& sheet)
+bool Printing::printResult(const SheetValue& sheet, const SetCaption& setCaption)
 {
-    std::optional<QtPrinterPort> port;
+    std::optional<PagePainter> painter;
     try {
-        port.emplace(readyPrinter());
-        printSheet(sheet, *port);
+        painter.emplace(readyPrinter());
+        const PageDrawing page = layOut(sheet);
+        for (const PageDrawing::Text& text : page.texts) {
+            if (text.newCaption)
+                setCaption(text.label, *text.newCaption);
+            painter->draw(text);
+        }
+        for (const PageDrawing::Rule& rule : page.rules)
+            painter->draw(rule);
+        painter->finish();
         return true;
     } catch (const PrinterError&) {
         {
             // A page that the failure left unfinished goes nowhere.
             const service::Detached detached;
-            port.reset();
+            painter.reset();
         }
         showNotReady();
         return false;
@@ -93,10 +102,8 @@ void Printing::adaptToSetup(QPrintDialog& dialog)
     // Printer, paper and orientation only: what to print and how many copies is not chosen here.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     dialog.setWindowTitle(u"Настройка принтера"_s);
-    if (auto* tabs = dialog.findChild<QTabWidget*>(u"tabs"_s)) {
-        if (auto* copies = dialog.findChild<QWidget*>(u"copiesTab"_s))
-            tabs->setTabVisible(tabs->indexOf(copies), false);
-    }
+    if (const CopiesTab copies = findCopiesTab(dialog))
+        copies.tabs->setTabVisible(copies.tabs->indexOf(copies.page), false);
     // The dialog's accept button says "Print", but accepting only keeps the settings.
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {

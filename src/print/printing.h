@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QPrinter>
 
+#include <functional>
 #include <memory>
 
 class QPrintDialog;
@@ -10,7 +11,7 @@ class QWidget;
 
 namespace print {
 
-class PrintableSheet;
+struct SheetValue;
 
 // The two printer commands of the main window over the one printer of the run: the printer
 // and paper chosen in printer setup stay for every later print. The printer is made by the
@@ -23,9 +24,13 @@ public:
     ~Printing();
     Q_DISABLE_COPY_MOVE(Printing)
 
+    // Gives the sheet's label a new caption; the print command calls it just before that label
+    // goes on paper, so the change stays even when the print then fails.
+    using SetCaption = std::function<void(int label, const QString& caption)>;
+
     // Prints the sheet at once, without a dialog. On any printer failure it shows the warning
     // "Принтер не готов!" and returns false; nothing is retried.
-    bool printResult(PrintableSheet& sheet);
+    bool printResult(const SheetValue& sheet, const SetCaption& setCaption);
     // The print-setup dialog: printer, paper and orientation. Returns whether it was accepted;
     // cancelling leaves the printer as it was.
     bool printerSetup();

@@ -101,6 +101,19 @@ PrintFrm::PrintFrm()
     Line1[1] = QLineF(6.35, 97.37, 133.35, 97.37);
 }
 
+print::SheetValue PrintFrm::sheetValue() const
+{
+    print::SheetValue sheet;
+    for (const SheetLabel* label : Label1) {
+        // Shown on the sheet, whether or not the sheet itself is on screen at this moment.
+        sheet.labels.append({label->caption(), label->shownText(), label->fontName(),
+                             label->fontBold(), label->fontSize(), label->leftMm(), label->topMm(),
+                             label->isVisibleTo(this)});
+    }
+    sheet.rules = QList<QLineF>(Line1.cbegin(), Line1.cend());
+    return sheet;
+}
+
 void PrintFrm::paintEvent(QPaintEvent* event)
 {
     forms::Form::paintEvent(event);

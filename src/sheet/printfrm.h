@@ -1,6 +1,7 @@
 #pragma once
 
 #include <forms/form.h>
+#include <print/layout/sheetvalue.h>
 
 #include <QLineF>
 
@@ -18,6 +19,9 @@ public:
     static constexpr char FormName[] = "PrintFrm";
 
     PrintFrm();
+
+    // What the sheet shows at this moment, as it is printed.
+    print::SheetValue sheetValue() const;
 
     std::array<SheetLabel*, 19> Label1{};
     // The two rules, from and to in millimetres.

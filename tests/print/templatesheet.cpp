@@ -2,6 +2,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace templatesheet {
+
 namespace {
 
 // The template is drawn in twips; the sheet works in millimetres.
@@ -10,47 +12,55 @@ float mm(int twips)
     return float(twips * 25.4 / 1440);
 }
 
+print::SheetValue::Label label(const QString& caption, const QString& fontName, bool bold,
+                               float fontSize, int left, int top)
+{
+    return {caption, {}, fontName, bold, fontSize, mm(left), mm(top), true};
+}
+
 } // namespace
 
-TemplateSheet::TemplateSheet()
+print::SheetValue stored()
 {
     const QString arial = u"Arial"_s;
     const QString times = u"Times New Roman"_s;
     const QString x = u"X"_s;
-    labels = {
-        {u"Ликозор"_s, arial, true, 12, mm(2160), mm(480)},
-        {u"14 февраля 2010 года"_s, arial, false, 8.25f, mm(5880), mm(5640)},
-        {u"Опрошена "_s, arial, false, 9, mm(840), mm(1200)},
-        {x.repeated(48), arial, true, 9, mm(1800), mm(1200)},
-        {u"На мой взгляд у современного учителя прежде всего должны преобладать"_s, times, false,
-         9.75f, mm(840), mm(1800)},
-        {u"качества"_s, times, false, 9.75f, mm(360), mm(2040)},
-        {u"Но есть вещи, которых, как мне кажется, не хватает современным учителям,"_s, times,
-         false, 9.75f, mm(840), mm(2280)},
-        {u"это "_s + x.repeated(57), times, false, 9.75f, mm(360), mm(2520)},
-        {u"Больше всего в учителях я ценю"_s, times, false, 9.75f, mm(840), mm(2760)},
-        {x.repeated(31), times, false, 9.75f, mm(3600), mm(2760)},
-        {u"На формирование имиджа современного учителя,  я думаю,  влияет  только"_s, times, false,
-         9.75f, mm(840), mm(3000)},
-        {x.repeated(12), times, false, 9.75f, mm(360), mm(3240)},
-        {u"Главные  черты, определяющие  нравственность  нынешних  учителей,  это"_s, times, false,
-         9.75f, mm(840), mm(3480)},
-        {x.repeated(60), times, false, 9.75f, mm(360), mm(3720)},
-        {u"Кроме  того,  каждый  учитель  должен  иметь  свои права  и обязанности . . ."_s, times,
-         false, 9.75f, mm(840), mm(3960)},
-        {x.repeated(60), times, false, 9.75f, mm(360), mm(4200)},
-        {u"В общем,  внешним   идеалом  современного  педагога   для  меня  является"_s, times,
-         false, 9.75f, mm(840), mm(4680)},
-        {x.repeated(60), times, false, 9.75f, mm(360), mm(4920)},
-        {u"глазами."_s, times, false, 9.75f, mm(360), mm(5160)},
+    print::SheetValue sheet;
+    sheet.labels = {
+        label(u"Ликозор"_s, arial, true, 12, 2160, 480),
+        label(u"14 февраля 2010 года"_s, arial, false, 8.25f, 5880, 5640),
+        label(u"Опрошена "_s, arial, false, 9, 840, 1200),
+        label(x.repeated(48), arial, true, 9, 1800, 1200),
+        label(u"На мой взгляд у современного учителя прежде всего должны преобладать"_s, times,
+              false, 9.75f, 840, 1800),
+        label(u"качества"_s, times, false, 9.75f, 360, 2040),
+        label(u"Но есть вещи, которых, как мне кажется, не хватает современным учителям,"_s, times,
+              false, 9.75f, 840, 2280),
+        label(u"это "_s + x.repeated(57), times, false, 9.75f, 360, 2520),
+        label(u"Больше всего в учителях я ценю"_s, times, false, 9.75f, 840, 2760),
+        label(x.repeated(31), times, false, 9.75f, 3600, 2760),
+        label(u"На формирование имиджа современного учителя,  я думаю,  влияет  только"_s, times,
+              false, 9.75f, 840, 3000),
+        label(x.repeated(12), times, false, 9.75f, 360, 3240),
+        label(u"Главные  черты, определяющие  нравственность  нынешних  учителей,  это"_s, times,
+              false, 9.75f, 840, 3480),
+        label(x.repeated(60), times, false, 9.75f, 360, 3720),
+        label(u"Кроме  того,  каждый  учитель  должен  иметь  свои права  и обязанности . . ."_s,
+              times, false, 9.75f, 840, 3960),
+        label(x.repeated(60), times, false, 9.75f, 360, 4200),
+        label(u"В общем,  внешним   идеалом  современного  педагога   для  меня  является"_s, times,
+              false, 9.75f, 840, 4680),
+        label(x.repeated(60), times, false, 9.75f, 360, 4920),
+        label(u"глазами."_s, times, false, 9.75f, 360, 5160),
     };
-    lines = {QLineF(mm(360), mm(840), mm(7560), mm(840)),
-             QLineF(mm(360), mm(5520), mm(7560), mm(5520))};
+    sheet.rules = {QLineF(mm(360), mm(840), mm(7560), mm(840)),
+                   QLineF(mm(360), mm(5520), mm(7560), mm(5520))};
+    return sheet;
 }
 
-TemplateSheet TemplateSheet::composed()
+print::SheetValue composed()
 {
-    TemplateSheet sheet;
+    print::SheetValue sheet = stored();
     const QList<std::pair<int, QString>> answers{
         {1, u"22 декабря 2026 года"_s},
         {3, u"Соколова Мария Петровна, 34 года"_s},
@@ -67,30 +77,15 @@ TemplateSheet TemplateSheet::composed()
     return sheet;
 }
 
-TemplateSheet TemplateSheet::copyOf(const print::PrintableSheet& sheet)
+std::function<void(int label, const QString& caption)> takeCaptions(print::SheetValue& sheet,
+                                                                    QStringList* writes)
 {
-    TemplateSheet copy;
-    copy.labels.clear();
-    for (int i = 0; i < sheet.labelCount(); ++i) {
-        copy.labels.append({sheet.labelCaption(i), sheet.labelFontName(i), sheet.labelFontBold(i),
-                            sheet.labelFontSize(i), sheet.labelLeft(i), sheet.labelTop(i),
-                            sheet.labelVisible(i)});
-    }
-    copy.lines.clear();
-    for (int i = 0; i < sheet.lineCount(); ++i)
-        copy.lines.append(sheet.line(i));
-    return copy;
+    return [&sheet, writes](int label, const QString& caption) {
+        sheet.labels[label].caption = caption;
+        sheet.labels[label].shown.reset();
+        if (writes)
+            *writes << QString::number(label) + u'=' + caption;
+    };
 }
 
-void TemplateSheet::setLabelCaption(int index, const QString& caption)
-{
-    labels[index].caption = caption;
-    captionWrites << QString::number(index) + u'=' + caption;
-}
-
-QLineF TemplateSheet::line(int index) const
-{
-    if (onLineRead)
-        onLineRead(index);
-    return lines.at(index);
-}
+} // namespace templatesheet

@@ -127,11 +127,11 @@ private:
 };
 
 // Every caption as it was, but for the closing word that a begun print pads.
-QString captionsChanged(const TemplateSheet& before, const TemplateSheet& after)
+QString captionsChanged(const print::SheetValue& before, const print::SheetValue& after)
 {
-    for (int i = 0; i < before.labelCount(); ++i) {
-        const QString was = before.labelCaption(i);
-        const QString now = after.labelCaption(i);
+    for (int i = 0; i < before.labels.size(); ++i) {
+        const QString was = before.labels.at(i).caption;
+        const QString now = after.labels.at(i).caption;
         if (now != was && !(was == u"глазами."_s && now == u"   глазами."_s))
             return u"Label1(%1) changed from \"%2\" to \"%3\""_s.arg(i).arg(was, now);
     }
@@ -166,8 +166,8 @@ void TestCupsPrint::printsTheSheetOnTheQueue()
     QVERIFY(addQueue(First));
     print::Printing printing;
     QCOMPARE(printing.printer().printerName(), First);
-    TemplateSheet sheet = TemplateSheet::composed();
-    QVERIFY(printing.printResult(sheet));
+    print::SheetValue sheet = templatesheet::composed();
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
 
     const Job job = waitForOnlyJob();
     QCOMPARE(job.queue, First);
@@ -181,15 +181,15 @@ void TestCupsPrint::printsTheSheetOnTheQueue()
     const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
     QVERIFY(qAbs(pages.first().size.width() - a4.width()) < 0.5);
     QVERIFY(qAbs(pages.first().size.height() - a4.height()) < 0.5);
-    for (int i = 0; i < sheet.labelCount(); ++i) {
+    for (int i = 0; i < sheet.labels.size(); ++i) {
         const QString problem = pagecheck::label(pages.first(), sheet.labels.at(i));
         QVERIFY2(problem.isEmpty(), qPrintable(u"Label1(%1): "_s.arg(i) + problem));
     }
     const QString text = pagecheck::text(pages.first(), sheet);
     QVERIFY2(text.isEmpty(), qPrintable(text));
     const QImage page = pdftools::render(document, RenderDpi);
-    for (int i = 0; i < sheet.lineCount(); ++i) {
-        const QString problem = pagecheck::rule(page, RenderDpi, sheet.line(i));
+    for (int i = 0; i < sheet.rules.size(); ++i) {
+        const QString problem = pagecheck::rule(page, RenderDpi, sheet.rules.at(i));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
@@ -226,11 +226,11 @@ void TestCupsPrint::warnsAndSendsNoJob()
         QCOMPARE(printing.printer().printerName(), First);
         QVERIFY(run(u"lpadmin"_s, {u"-x"_s, First}));
     }
-    TemplateSheet sheet = TemplateSheet::composed();
+    print::SheetValue sheet = templatesheet::composed();
     WarningCatcher warning;
-    QVERIFY(!printing.printResult(sheet));
+    QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
     QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
-    QCOMPARE(sheet.labelCaption(18), u"глазами."_s);
+    QCOMPARE(sheet.labels.at(18).caption, u"глазами."_s);
     QCOMPARE(jobs().size(), 0);
 }
 
@@ -247,8 +247,8 @@ void TestCupsPrint::setupChoiceTakesTheNextPrintToAnotherQueue()
     QCOMPARE(printing.printer().printerName(), Second);
     QCOMPARE(printing.printer().outputFormat(), QPrinter::NativeFormat);
 
-    TemplateSheet sheet = TemplateSheet::composed();
-    QVERIFY(printing.printResult(sheet));
+    print::SheetValue sheet = templatesheet::composed();
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
     QCOMPARE(waitForOnlyJob().queue, Second);
 }
 
@@ -267,8 +267,8 @@ void TestCupsPrint::setupCancelledKeepsTheQueue()
         QVERIFY2(print::PrinterSettings::of(printing.printer()) == before, qPrintable(choice));
     }
 
-    TemplateSheet sheet = TemplateSheet::composed();
-    QVERIFY(printing.printResult(sheet));
+    print::SheetValue sheet = templatesheet::composed();
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
     QCOMPARE(waitForOnlyJob().queue, First);
 }
 
@@ -288,13 +288,16 @@ void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer()
     print::Printing printing;
     if (when == u"later print"_s)
         QCOMPARE(printing.printer().printerName(), First);
-    TemplateSheet sheet = TemplateSheet::composed();
-    const TemplateSheet before = sheet;
+    print::SheetValue sheet = templatesheet::composed();
+    const print::SheetValue before = sheet;
+    const auto takeCaption = templatesheet::takeCaptions(sheet);
 
     std::optional<PausedScheduler> paused;
+    print::Printing::SetCaption setCaption = takeCaption;
     if (when == u"drawing"_s) {
-        // Once the labels are on the page, before it is handed over.
-        sheet.onLineRead = [&paused](int) {
+        // As the closing word, the last label, goes on the page, before it is handed over.
+        setCaption = [&paused, &takeCaption](int label, const QString& caption) {
+            takeCaption(label, caption);
             if (!paused)
                 paused.emplace();
         };
@@ -309,7 +312,7 @@ void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer()
     if (when == u"setup"_s)
         QVERIFY(!printing.printerSetup());
     else
-        QVERIFY(!printing.printResult(sheet));
+        QVERIFY(!printing.printResult(sheet, setCaption));
     QVERIFY2(timer.elapsed() < NoHang, qPrintable(u"%1 ms"_s.arg(timer.elapsed())));
     QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
     QVERIFY(paused && paused->paused());
@@ -319,8 +322,7 @@ void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer()
     QVERIFY2(changed.isEmpty(), qPrintable(changed));
     QCOMPARE(jobs().size(), 0);
     // Answering again, the service takes the next print.
-    sheet.onLineRead = {};
-    QVERIFY(printing.printResult(sheet));
+    QVERIFY(printing.printResult(sheet, takeCaption));
     QCOMPARE(waitForOnlyJob().queue, First);
 }
 
@@ -335,14 +337,14 @@ void TestCupsPrint::warnsWhenTheSchedulerHasGone()
     // Gone once its parent has reaped it.
     QTRY_VERIFY(!QFile::exists(u"/proc/%1"_s.arg(scheduler)));
 
-    TemplateSheet sheet = TemplateSheet::composed();
+    print::SheetValue sheet = templatesheet::composed();
     WarningCatcher warning;
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(!printing.printResult(sheet));
+    QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
     QVERIFY2(timer.elapsed() < NoHang, qPrintable(u"%1 ms"_s.arg(timer.elapsed())));
     QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
-    QCOMPARE(sheet.labelCaption(18), u"глазами."_s);
+    QCOMPARE(sheet.labels.at(18).caption, u"глазами."_s);
 }
 
 QList<TestCupsPrint::Job> TestCupsPrint::jobs() const

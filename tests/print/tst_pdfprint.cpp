@@ -4,6 +4,7 @@
 #include "warningcatcher.h"
 
 #include <forms/modal.h>
+#include <print/copiestab.h>
 #include <print/printersettings.h>
 #include <print/printing.h>
 
@@ -11,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -50,10 +52,10 @@ private Q_SLOTS:
     void setupAsksNeitherRangeNorCopies();
 
 private:
-    QString printTemplate(TemplateSheet& sheet, const QString& name);
+    QString printTemplate(print::SheetValue& sheet, const QString& name);
 
     QTemporaryDir m_dir;
-    TemplateSheet m_sheet = TemplateSheet::composed();
+    print::SheetValue m_sheet = templatesheet::composed();
     QString m_pdf;
     QList<pdftools::Page> m_pages;
 };
@@ -97,13 +99,13 @@ void TestPdfPrint::initTestCase()
     QVERIFY2(!m_pages.isEmpty(), qPrintable(error));
 }
 
-QString TestPdfPrint::printTemplate(TemplateSheet& sheet, const QString& name)
+QString TestPdfPrint::printTemplate(print::SheetValue& sheet, const QString& name)
 {
     const QString file = m_dir.filePath(name);
     print::Printing printing;
     printing.printer().setOutputFileName(file);
     printing.printer().setPageSize(QPageSize(QPageSize::A4));
-    if (!printing.printResult(sheet))
+    if (!printing.printResult(sheet, templatesheet::takeCaptions(sheet)))
         return {};
     return file;
 }
@@ -121,9 +123,9 @@ void TestPdfPrint::printsOnePageOfA4()
 void TestPdfPrint::placesEveryShownLabelAtOneAndAHalfTimes_data()
 {
     QTest::addColumn<int>("index");
-    const TemplateSheet sheet = TemplateSheet::composed();
-    for (int i = 0; i < sheet.labelCount(); ++i) {
-        const TemplateSheet::Label& label = sheet.labels.at(i);
+    const print::SheetValue sheet = templatesheet::composed();
+    for (int i = 0; i < sheet.labels.size(); ++i) {
+        const print::SheetValue::Label& label = sheet.labels.at(i);
         const QString row = u"Label1(%1) prints at %2, %3 mm in %4 %5 points"_s.arg(i)
                                 .arg(double(label.left) * 1.5, 0, 'f', 3)
                                 .arg(double(label.top) * 1.5, 0, 'f', 3)
@@ -165,7 +167,7 @@ void TestPdfPrint::drawsTheRulesAtOneAndAHalfTimes()
 {
     QFETCH(int, index);
     static const QImage page = pdftools::render(m_pdf, RenderDpi);
-    const QString problem = pagecheck::rule(page, RenderDpi, m_sheet.line(index));
+    const QString problem = pagecheck::rule(page, RenderDpi, m_sheet.rules.at(index));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
@@ -178,13 +180,13 @@ void TestPdfPrint::drawsTheRulesAsSolidDarkLines()
 {
     QFETCH(int, index);
     static const QImage page = pdftools::render(m_pdf, RenderDpi);
-    const QString problem = pagecheck::solidRule(page, RenderDpi, m_sheet.line(index));
+    const QString problem = pagecheck::solidRule(page, RenderDpi, m_sheet.rules.at(index));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void TestPdfPrint::printsAVeryLongCaptionOnOneRowCutAtTheEdge()
 {
-    TemplateSheet sheet = TemplateSheet::composed();
+    print::SheetValue sheet = templatesheet::composed();
     sheet.labels[3].caption = u"Ж"_s.repeated(100000) + u" Мария Петровна, 34 года"_s;
     const QString file = printTemplate(sheet, u"long.pdf"_s);
     QVERIFY(!file.isEmpty());
@@ -215,7 +217,7 @@ void TestPdfPrint::printsAVeryLongCaptionOnOneRowCutAtTheEdge()
 
 void TestPdfPrint::leavesHiddenLabelsOffThePage()
 {
-    TemplateSheet sheet = TemplateSheet::composed();
+    print::SheetValue sheet = templatesheet::composed();
     for (int i : {6, 7, 8, 9})
         sheet.labels[i].visible = false;
     const QString file = printTemplate(sheet, u"hidden.pdf"_s);
@@ -247,12 +249,12 @@ void TestPdfPrint::warnsWithoutPrinting()
     print::Printing printing;
     if (!outputFile.isEmpty())
         printing.printer().setOutputFileName(m_dir.filePath(outputFile));
-    TemplateSheet sheet;
+    print::SheetValue sheet = templatesheet::stored();
     WarningCatcher warning;
-    QVERIFY(!printing.printResult(sheet));
+    QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
 
     QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
-    QCOMPARE(sheet.labelCaption(18), u"глазами."_s);
+    QCOMPARE(sheet.labels.at(18).caption, u"глазами."_s);
     if (!outputFile.isEmpty())
         QVERIFY(!QFileInfo(m_dir.filePath(outputFile)).isFile());
 }
@@ -267,8 +269,8 @@ void TestPdfPrint::setupWritesTheChoiceIntoThePrinterOfTheRun()
     QCOMPARE(printing.printer().outputFileName(), file);
     QVERIFY(printing.printer().fullPage());
 
-    TemplateSheet sheet;
-    QVERIFY(printing.printResult(sheet));
+    print::SheetValue sheet = templatesheet::stored();
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
     QCOMPARE(pdftools::readText(file).size(), 1);
 }
 
@@ -289,17 +291,17 @@ void TestPdfPrint::printsOrWarnsWhenTheChosenFolderIsReadOnly()
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     });
     const bool writable = access(QFile::encodeName(folder).constData(), W_OK) == 0;
-    TemplateSheet sheet = TemplateSheet::composed();
+    print::SheetValue sheet = templatesheet::composed();
     std::optional<WarningCatcher> warning;
     if (!writable)
         warning.emplace();
-    QCOMPARE(printing.printResult(sheet), writable);
+    QCOMPARE(printing.printResult(sheet, templatesheet::takeCaptions(sheet)), writable);
     if (writable) {
         QCOMPARE(pdftools::readText(file).size(), 1);
     } else {
         QVERIFY2(warning->problem().isEmpty(), qPrintable(warning->problem()));
         QVERIFY(!QFileInfo(file).exists());
-        QCOMPARE(sheet.labelCaption(18), u"глазами."_s);
+        QCOMPARE(sheet.labels.at(18).caption, u"глазами."_s);
     }
 }
 
@@ -320,18 +322,23 @@ void TestPdfPrint::setupCancelledLeavesThePrinterAsItWas()
 void TestPdfPrint::setupAsksNeitherRangeNorCopies()
 {
     print::Printing printing;
+    bool copiesFound = false;
     bool copiesShown = true;
     QString accept;
     QString title;
     forms::Modal::setNextAnswer(pressButton(QDialogButtonBox::Cancel, [&](QDialog& dialog) {
-        auto* tabs = dialog.findChild<QTabWidget*>(u"tabs"_s);
-        auto* copies = dialog.findChild<QWidget*>(u"copiesTab"_s);
-        copiesShown = tabs && copies && tabs->isTabVisible(tabs->indexOf(copies));
+        auto* printDialog = qobject_cast<QPrintDialog*>(&dialog);
+        const print::CopiesTab copies =
+            printDialog ? print::findCopiesTab(*printDialog) : print::CopiesTab();
+        copiesFound = bool(copies);
+        copiesShown = !copies || copies.tabs->isTabVisible(copies.tabs->indexOf(copies.page));
         title = dialog.windowTitle();
         auto* buttons = dialog.findChild<QDialogButtonBox*>();
         accept = buttons ? buttons->button(QDialogButtonBox::Ok)->text() : QString();
     }));
     printing.printerSetup();
+    // Found by the names in Qt's own dialog: where Qt renames them, the tab would stay.
+    QVERIFY2(copiesFound, "the print dialog's copies tab is not where Qt used to put it");
     QVERIFY(!copiesShown);
     QCOMPARE(title, u"Настройка принтера"_s);
     QCOMPARE(accept, QDialogButtonBox(QDialogButtonBox::Ok).button(QDialogButtonBox::Ok)->text());

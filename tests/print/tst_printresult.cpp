@@ -2,13 +2,11 @@
 #include "pagecheck.h"
 #include "pdftools.h"
 #include "surveydriver.h"
-#include "templatesheet.h"
 #include "warningcatcher.h"
 
 #include <app/mainfrm.h>
 #include <forms/forms.h>
 #include <forms/modal.h>
-#include <print/printfrmsheet.h>
 #include <print/printing.h>
 #include <sheet/printfrm.h>
 #include <sheet/sheetlabel.h>
@@ -107,9 +105,8 @@ void TestPrintResult::printsTheShownSheetAtOneAndAHalfTimes()
     const QList<pdftools::Page> pages = pressPrint(u"sheet.pdf"_s);
     QCOMPARE(pages.size(), 1);
 
-    print::PrintFrmSheet adapter(forms::Forms::get<PrintFrm>());
-    const TemplateSheet shown = TemplateSheet::copyOf(adapter);
-    for (int i = 0; i < shown.labelCount(); ++i) {
+    const print::SheetValue shown = forms::Forms::get<PrintFrm>().sheetValue();
+    for (int i = 0; i < shown.labels.size(); ++i) {
         const QString problem = pagecheck::label(pages.first(), shown.labels.at(i));
         QVERIFY2(problem.isEmpty(), qPrintable(u"Label1(%1): "_s.arg(i) + problem));
     }
@@ -118,8 +115,8 @@ void TestPrintResult::printsTheShownSheetAtOneAndAHalfTimes()
 
     constexpr int Dpi = 300;
     const QImage page = pdftools::render(m_main->printing().printer().outputFileName(), Dpi);
-    for (int i = 0; i < shown.lineCount(); ++i) {
-        const QString problem = pagecheck::rule(page, Dpi, shown.line(i));
+    for (int i = 0; i < shown.rules.size(); ++i) {
+        const QString problem = pagecheck::rule(page, Dpi, shown.rules.at(i));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 }
@@ -136,9 +133,8 @@ void TestPrintResult::padsTheClosingWordOnScreenOnce()
     const QList<pdftools::Page> second = pressPrint(u"second.pdf"_s);
     QCOMPARE(second.size(), 1);
     QCOMPARE(closingWord().caption(), u"   глазами."_s);
-    print::PrintFrmSheet adapter(forms::Forms::get<PrintFrm>());
     const QString problem =
-        pagecheck::label(second.first(), TemplateSheet::copyOf(adapter).labels.at(18));
+        pagecheck::label(second.first(), forms::Forms::get<PrintFrm>().sheetValue().labels.at(18));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
@@ -161,8 +157,7 @@ void TestPrintResult::printsALineBreakAsTheSheetShowsIt()
 
     const QList<pdftools::Page> pages = pressPrint(u"linebreak.pdf"_s);
     QCOMPARE(pages.size(), 1);
-    print::PrintFrmSheet adapter(forms::Forms::get<PrintFrm>());
-    const TemplateSheet shown = TemplateSheet::copyOf(adapter);
+    const print::SheetValue shown = forms::Forms::get<PrintFrm>().sheetValue();
     QStringList printed;
     for (const pdftools::Word& word : pagecheck::row(pages.first(), shown.labels.at(7)))
         printed << word.text;
@@ -193,9 +188,8 @@ void TestPrintResult::printsTheAgeAfterARightToLeftName()
 
     const QList<pdftools::Page> pages = pressPrint(u"rtl.pdf"_s);
     QCOMPARE(pages.size(), 1);
-    print::PrintFrmSheet adapter(forms::Forms::get<PrintFrm>());
     const QList<pdftools::Word> row =
-        pagecheck::row(pages.first(), TemplateSheet::copyOf(adapter).labels.at(3));
+        pagecheck::row(pages.first(), forms::Forms::get<PrintFrm>().sheetValue().labels.at(3));
     QStringList read;
     for (const pdftools::Word& word : row)
         read << word.text;

@@ -1,4 +1,4 @@
-#include "qtprinterport.h"
+#include "pagepainter.h"
 
 #include "printererror.h"
 #include "printservice.h"
@@ -13,12 +13,12 @@ using namespace Qt::StringLiterals;
 
 namespace print {
 
-QtPrinterPort::QtPrinterPort(QPrinter& printer)
+PagePainter::PagePainter(QPrinter& printer)
     : m_printer(printer)
 {
 }
 
-QtPrinterPort::~QtPrinterPort()
+PagePainter::~PagePainter()
 {
     // A document that a failure left open is dropped where the engine can abort it; an engine
     // that cannot abort finishes it when the painter ends.
@@ -28,65 +28,33 @@ QtPrinterPort::~QtPrinterPort()
     }
 }
 
-void QtPrinterPort::setScaleMode(ScaleMode mode)
-{
-    m_scaleMode = mode;
-}
-
-void QtPrinterPort::setFontName(const QString& name)
-{
-    m_fontName = name;
-}
-
-void QtPrinterPort::setFontBold(bool bold)
-{
-    m_fontBold = bold;
-}
-
-void QtPrinterPort::setCurrentX(float x)
-{
-    m_currentX = x;
-}
-
-void QtPrinterPort::setCurrentY(float y)
-{
-    m_currentY = y;
-}
-
-void QtPrinterPort::setFontSize(float points)
-{
-    m_fontSize = points;
-}
-
-void QtPrinterPort::print(const QString& text)
+void PagePainter::draw(const PageDrawing::Text& text)
 {
     beginDocument();
-    QFont font(m_fontName);
-    font.setBold(m_fontBold);
-    font.setPointSizeF(m_fontSize);
+    QFont font(text.font.family);
+    font.setBold(text.font.bold);
+    font.setPointSizeF(double(text.font.points));
     m_painter.setFont(font);
     // Measured on the printer, whose resolution is not the screen's.
     const QFontMetricsF metrics(font, &m_printer);
-    const QPointF start = toDevice(m_currentX, m_currentY);
+    const QPointF start = toDevice(text.topLeft);
     const qreal room = m_printer.paperRect(QPrinter::DevicePixel).right() - start.x();
     // On the baseline of the label's own font, as the sheet draws it; cut at the paper's edge.
-    sheet::text::drawShownLine(m_painter, start + QPointF(0, metrics.ascent()), text, room);
+    sheet::text::drawShownLine(m_painter, start + QPointF(0, metrics.ascent()), text.text, room);
     checkPrinterState();
 }
 
-void QtPrinterPort::line(float x1, float y1, float x2, float y2)
+void PagePainter::draw(const PageDrawing::Rule& rule)
 {
     beginDocument();
-    // The default pen: one pixel of a 96-dpi screen at 1.5 times, solid, ending where the rule
-    // ends. A cosmetic pen would give a hairline of one printer dot.
-    constexpr double PenWidthMm = 1.5 * 25.4 / 96;
-    QPen pen(Qt::black, toDevice(float(PenWidthMm), 0).x(), Qt::SolidLine, Qt::FlatCap);
+    // A cosmetic pen would give a hairline of one printer dot.
+    const QPen pen(Qt::black, toDevice(QPointF(rule.penWidth, 0)).x(), Qt::SolidLine, Qt::FlatCap);
     m_painter.setPen(pen);
-    m_painter.drawLine(QLineF(toDevice(x1, y1), toDevice(x2, y2)));
+    m_painter.drawLine(QLineF(toDevice(rule.line.p1()), toDevice(rule.line.p2())));
     checkPrinterState();
 }
 
-void QtPrinterPort::endDoc()
+void PagePainter::finish()
 {
     if (!m_painter.isActive())
         return;
@@ -104,7 +72,7 @@ void QtPrinterPort::endDoc()
     }
 }
 
-void QtPrinterPort::beginDocument()
+void PagePainter::beginDocument()
 {
     if (m_painter.isActive())
         return;
@@ -116,20 +84,19 @@ void QtPrinterPort::beginDocument()
     checkPrinterState();
 }
 
-void QtPrinterPort::checkPrinterState() const
+void PagePainter::checkPrinterState() const
 {
     const QPrinter::PrinterState state = m_printer.printerState();
     if (state == QPrinter::Error || state == QPrinter::Aborted)
         throw PrinterError(u"the printer reports an error"_s);
 }
 
-QPointF QtPrinterPort::toDevice(float x, float y) const
+QPointF PagePainter::toDevice(QPointF millimetres) const
 {
     // Read from the printer only once the document has begun, when its resolution is final.
-    Q_ASSERT(m_scaleMode == ScaleMode::Millimetre);
     constexpr double MillimetresPerInch = 25.4;
-    return {double(x) * m_printer.logicalDpiX() / MillimetresPerInch,
-            double(y) * m_printer.logicalDpiY() / MillimetresPerInch};
+    return {millimetres.x() * m_printer.logicalDpiX() / MillimetresPerInch,
+            millimetres.y() * m_printer.logicalDpiY() / MillimetresPerInch};
 }
 
 } // namespace print

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QLineF>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace print {
+
+// The result sheet as it stands when it is printed: its labels in index order and its rules.
+// Positions are millimetres from the sheet's top left corner, font sizes points.
+struct SheetValue
+{
+    struct Label
+    {
+        QString caption;
+        // The caption as the sheet draws it, where that differs: the same words, with the marks
+        // that set its typed parts apart for layout (never drawn themselves).
+        std::optional<QString> shown;
+        QString fontName;
+        bool bold = false;
+        float fontSize = 0;
+        float left = 0;
+        float top = 0;
+        bool visible = true;
+
+        QString shownText() const { return shown.value_or(caption); }
+    };
+
+    QList<Label> labels;
+    // From (X1, Y1) to (X2, Y2).
+    QList<QLineF> rules;
+};
+
+} // namespace print

@@ -1,0 +1,231 @@
+#include "templatesheet.h"
+
+#include <print/layout/pagelayout.h>
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The printed page as laid out from the sheet, with no printer and no window.
+class TestPageLayout : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void drawsEveryLabelInIndexOrderThenTheRules();
+    void printsAtOneAndAHalfTimes_data();
+    void printsAtOneAndAHalfTimes();
+    void drawsTheRulesWithAScreenPixelAtOneAndAHalfTimes();
+    void skipsHiddenLabels_data();
+    void skipsHiddenLabels();
+    void printsTheTextAsTheSheetDrawsIt();
+    void padsTheClosingWordOnTheSheet_data();
+    void padsTheClosingWordOnTheSheet();
+    void padsTheClosingWordOnlyOnce();
+};
+
+namespace {
+
+QStringList printedTexts(const print::PageDrawing& page)
+{
+    QStringList texts;
+    for (const print::PageDrawing::Text& text : page.texts)
+        texts << text.text;
+    return texts;
+}
+
+// The captions the page gives back to the sheet, as "index=caption".
+QStringList newCaptions(const print::PageDrawing& page)
+{
+    QStringList captions;
+    for (const print::PageDrawing::Text& text : page.texts) {
+        if (text.newCaption)
+            captions << QString::number(text.label) + u'=' + *text.newCaption;
+    }
+    return captions;
+}
+
+} // namespace
+
+void TestPageLayout::drawsEveryLabelInIndexOrderThenTheRules()
+{
+    const print::SheetValue sheet = templatesheet::stored();
+    const print::PageDrawing page = print::layOut(sheet);
+
+    QCOMPARE(page.texts.size(), sheet.labels.size());
+    QCOMPARE(page.rules.size(), sheet.rules.size());
+    // Each label's own typeface, weight and caption as it stands after printing, in index order.
+    QStringList captions;
+    for (qsizetype i = 0; i < sheet.labels.size(); ++i) {
+        const print::PageDrawing::Text& text = page.texts.at(i);
+        QCOMPARE(text.label, int(i));
+        QCOMPARE(text.font.family, sheet.labels.at(i).fontName);
+        QCOMPARE(text.font.bold, sheet.labels.at(i).bold);
+        captions << sheet.labels.at(i).caption;
+    }
+    captions[18] = u"   глазами."_s;
+    QCOMPARE(printedTexts(page), captions);
+}
+
+void TestPageLayout::printsAtOneAndAHalfTimes_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QList<float>>("expected");
+
+    QTest::newRow("the heading's left of 38.10 mm prints at 57.15 mm")
+        << u"left"_s << 0 << QList<float>{57.15f};
+    QTest::newRow("the heading's top of 8.47 mm prints at 12.70 mm")
+        << u"top"_s << 0 << QList<float>{12.7f};
+    QTest::newRow("the heading's 12 points print as 18 points")
+        << u"size"_s << 0 << QList<float>{18};
+    QTest::newRow("the date line's 8.25 points print as 12.375 points")
+        << u"size"_s << 1 << QList<float>{12.375f};
+    QTest::newRow("an answer row's left of 6.35 mm prints at 9.525 mm")
+        << u"left"_s << 5 << QList<float>{9.525f};
+    QTest::newRow("Times at 9.75 points prints as 14.625 points")
+        << u"size"_s << 4 << QList<float>{14.625f};
+    QTest::newRow("the rule under the heading runs from 9.525 to 200.025 mm at 22.225 mm")
+        << u"rule"_s << 0 << QList<float>{9.525f, 22.225f, 200.025f, 22.225f};
+    QTest::newRow("the rule above the date line lies 146.05 mm from the top")
+        << u"rule"_s << 1 << QList<float>{9.525f, 146.05f, 200.025f, 146.05f};
+}
+
+void TestPageLayout::printsAtOneAndAHalfTimes()
+{
+    QFETCH(QString, item);
+    QFETCH(int, index);
+    QFETCH(QList<float>, expected);
+
+    const print::PageDrawing page = print::layOut(templatesheet::stored());
+    QList<double> values;
+    if (item == u"rule"_s) {
+        const QLineF rule = page.rules.at(index).line;
+        values = {rule.x1(), rule.y1(), rule.x2(), rule.y2()};
+    } else {
+        const print::PageDrawing::Text& text = page.texts.at(index);
+        values = {item == u"left"_s  ? text.topLeft.x()
+                  : item == u"top"_s ? text.topLeft.y()
+                                     : double(text.font.points)};
+    }
+    QCOMPARE(values.size(), expected.size());
+    // Held in single precision, as the sheet keeps its own numbers.
+    for (qsizetype i = 0; i < values.size(); ++i)
+        QCOMPARE(float(values.at(i)), expected.at(i));
+}
+
+void TestPageLayout::drawsTheRulesWithAScreenPixelAtOneAndAHalfTimes()
+{
+    const print::PageDrawing page = print::layOut(templatesheet::stored());
+    for (const print::PageDrawing::Rule& rule : page.rules)
+        QCOMPARE(rule.penWidth, double(float(1.5 * 25.4 / 96)));
+}
+
+void TestPageLayout::skipsHiddenLabels_data()
+{
+    QTest::addColumn<QList<int>>("hidden");
+
+    QTest::newRow("an empty answer 2 leaves out its opening and its answer") << QList<int>{6, 7};
+    QTest::newRow("an empty answer 3 leaves out its opening and its answer") << QList<int>{8, 9};
+    QTest::newRow("both empty leave out all four") << QList<int>{6, 7, 8, 9};
+}
+
+void TestPageLayout::skipsHiddenLabels()
+{
+    QFETCH(QList<int>, hidden);
+
+    print::SheetValue sheet = templatesheet::stored();
+    QStringList expected;
+    QList<float> expectedTops;
+    QList<int> expectedLabels;
+    for (int i = 0; i < sheet.labels.size(); ++i) {
+        if (hidden.contains(i)) {
+            sheet.labels[i].visible = false;
+            continue;
+        }
+        expected << (i == 18 ? u"   глазами."_s : sheet.labels.at(i).caption);
+        expectedTops << sheet.labels.at(i).top * 1.5f;
+        expectedLabels << i;
+    }
+    const print::PageDrawing page = print::layOut(sheet);
+
+    QCOMPARE(printedTexts(page), expected);
+    // No font or position of a hidden label reaches the printer either.
+    QCOMPARE(page.texts.size(), expectedTops.size());
+    for (qsizetype i = 0; i < page.texts.size(); ++i) {
+        QCOMPARE(float(page.texts.at(i).topLeft.y()), expectedTops.at(i));
+        QCOMPARE(page.texts.at(i).label, expectedLabels.at(i));
+    }
+    QCOMPARE(page.rules.size(), 2);
+}
+
+void TestPageLayout::printsTheTextAsTheSheetDrawsIt()
+{
+    // The typed name inside its isolate marks, as the sheet window draws the respondent line.
+    print::SheetValue sheet = templatesheet::composed();
+    const QString marked =
+        u"\u2068Соколова\u2069 \u2068Мария\u2069 \u2068Петровна\u2069, 34 года"_s;
+    sheet.labels[3].shown = marked;
+    const print::PageDrawing page = print::layOut(sheet);
+
+    QCOMPARE(page.texts.at(3).text, marked);
+    QCOMPARE(page.texts.at(2).text, sheet.labels.at(2).caption);
+    QCOMPARE(page.texts.at(3).newCaption, std::nullopt);
+}
+
+void TestPageLayout::padsTheClosingWordOnTheSheet_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("printed");
+
+    QTest::newRow("the closing word gets three spaces") << 18 << u"глазами."_s << u"   глазами."_s;
+    QTest::newRow("an answer that reads exactly глазами. is padded the same way")
+        << 17 << u"глазами."_s << u"   глазами."_s;
+    QTest::newRow("a capital letter does not match") << 18 << u"Глазами."_s << u"Глазами."_s;
+    QTest::newRow("a trailing space does not match") << 18 << u"глазами. "_s << u"глазами. "_s;
+    QTest::newRow("without the full stop it does not match") << 18 << u"глазами"_s << u"глазами"_s;
+    QTest::newRow("a padded word is printed as it stands")
+        << 18 << u"   глазами."_s << u"   глазами."_s;
+}
+
+void TestPageLayout::padsTheClosingWordOnTheSheet()
+{
+    QFETCH(int, index);
+    QFETCH(QString, caption);
+    QFETCH(QString, printed);
+
+    print::SheetValue sheet = templatesheet::stored();
+    sheet.labels[18].caption = u"-"_s;
+    sheet.labels[index].caption = caption;
+    // What the sheet draws of a label matched by its caption is replaced as well.
+    sheet.labels[index].shown = u"\u2068"_s + caption + u"\u2069"_s;
+    const print::PageDrawing page = print::layOut(sheet);
+
+    const QString drawn = printed == caption ? *sheet.labels.at(index).shown : printed;
+    QCOMPARE(printedTexts(page).at(index), drawn);
+    const QStringList writes =
+        printed == caption ? QStringList() : QStringList{QString::number(index) + u'=' + printed};
+    QCOMPARE(newCaptions(page), writes);
+}
+
+void TestPageLayout::padsTheClosingWordOnlyOnce()
+{
+    print::SheetValue sheet = templatesheet::stored();
+    QStringList writes;
+    const auto takeCaption = templatesheet::takeCaptions(sheet, &writes);
+    const print::PageDrawing first = print::layOut(sheet);
+    for (const print::PageDrawing::Text& text : first.texts) {
+        if (text.newCaption)
+            takeCaption(text.label, *text.newCaption);
+    }
+    const print::PageDrawing second = print::layOut(sheet);
+
+    QCOMPARE(printedTexts(first).at(18), u"   глазами."_s);
+    QCOMPARE(printedTexts(second).at(18), u"   глазами."_s);
+    QCOMPARE(writes, QStringList{u"18=   глазами."_s});
+    QCOMPARE(newCaptions(second), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestPageLayout)
+#include "tst_pagelayout.moc"
