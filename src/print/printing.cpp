@@ -52,14 +52,7 @@ bool Printing::printResult(const SheetValue& sheet, const SetCaption& setCaption
     std::optional<PagePainter> painter;
     try {
         painter.emplace(readyPrinter());
-        const PageDrawing page = layOut(sheet);
-        for (const PageDrawing::Text& text : page.texts) {
-            if (text.newCaption)
-                setCaption(text.label, *text.newCaption);
-            painter->draw(text);
-        }
-        for (const PageDrawing::Rule& rule : page.rules)
-            painter->draw(rule);
+        drawPage(layOut(sheet), *painter, setCaption);
         painter->finish();
         return true;
     } catch (const PrinterError&) {

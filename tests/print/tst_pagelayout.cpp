@@ -22,6 +22,7 @@ private Q_SLOTS:
     void padsTheClosingWordOnTheSheet_data();
     void padsTheClosingWordOnTheSheet();
     void padsTheClosingWordOnlyOnce();
+    void stopsAtTheFailingStep();
 };
 
 namespace {
@@ -44,6 +45,29 @@ QStringList newCaptions(const print::PageDrawing& page)
     }
     return captions;
 }
+
+// Lists what it is asked to draw; throws instead at step failAt, as a printer that fails does.
+struct RecordingDrawer
+{
+    struct Failure
+    {
+    };
+
+    void draw(const print::PageDrawing::Text& text) { take(u"text "_s + text.text); }
+    void draw(const print::PageDrawing::Rule& rule)
+    {
+        take(u"rule %1,%2"_s.arg(rule.line.x1()).arg(rule.line.y1()));
+    }
+    void take(const QString& step)
+    {
+        if (steps.size() == failAt)
+            throw Failure();
+        steps << step;
+    }
+
+    QStringList steps;
+    qsizetype failAt = -1;
+};
 
 } // namespace
 
@@ -225,6 +249,30 @@ void TestPageLayout::padsTheClosingWordOnlyOnce()
     QCOMPARE(printedTexts(second).at(18), u"   глазами."_s);
     QCOMPARE(writes, QStringList{u"18=   глазами."_s});
     QCOMPARE(newCaptions(second), QStringList());
+}
+
+void TestPageLayout::stopsAtTheFailingStep()
+{
+    print::SheetValue untouched = templatesheet::stored();
+    RecordingDrawer complete;
+    print::drawPage(print::layOut(untouched), complete, templatesheet::takeCaptions(untouched));
+    const QStringList everything = complete.steps;
+    const qsizetype closingWordStep = everything.indexOf(u"text    глазами."_s);
+    QVERIFY(closingWordStep >= 0);
+    QCOMPARE(everything.size(), 19 + 2);
+
+    for (qsizetype failAt = 0; failAt < everything.size(); ++failAt) {
+        print::SheetValue sheet = templatesheet::stored();
+        RecordingDrawer drawer;
+        drawer.failAt = failAt;
+        QVERIFY_THROWS_EXCEPTION(
+            RecordingDrawer::Failure,
+            print::drawPage(print::layOut(sheet), drawer, templatesheet::takeCaptions(sheet)));
+        QCOMPARE(drawer.steps, everything.first(failAt));
+        // Once padded the caption stays padded, even when drawing it is what failed.
+        const QString closingWord = failAt >= closingWordStep ? u"   глазами."_s : u"глазами."_s;
+        QCOMPARE(sheet.labels.at(18).caption, closingWord);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPageLayout)

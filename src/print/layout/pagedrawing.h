@@ -45,4 +45,19 @@ struct PageDrawing
     QList<Rule> rules;
 };
 
+// Hands the page to a drawer step by step: each text, just after its label has taken its new
+// caption (if it has one), then each rule. A step that throws ends it there, so nothing after a
+// failed step is drawn and a caption once changed stays changed.
+template <typename Drawer, typename SetCaption>
+void drawPage(const PageDrawing& page, Drawer& drawer, const SetCaption& setCaption)
+{
+    for (const PageDrawing::Text& text : page.texts) {
+        if (text.newCaption)
+            setCaption(text.label, *text.newCaption);
+        drawer.draw(text);
+    }
+    for (const PageDrawing::Rule& rule : page.rules)
+        drawer.draw(rule);
+}
+
 } // namespace print
