@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "iconcachestyle.h"
 #include "mainfrm.h"
 
 #include <core/mainmdl.h>
@@ -27,6 +28,8 @@ void prepareApplication(QApplication& application)
     if (translator->load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s,
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
+
+    QApplication::setStyle(new IconCacheStyle);
 
     // Metric-compatible faces for the fonts the pages are designed in; left to itself
     // fontconfig would take a much wider face for MS Sans Serif.
