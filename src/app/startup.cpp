@@ -12,6 +12,8 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTranslator>
 
 using namespace Qt::StringLiterals;
@@ -29,7 +31,9 @@ void prepareApplication(QApplication& application)
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
 
-    QApplication::setStyle(new IconCacheStyle);
+    // The style Qt chose (the desktop's, -style or QT_STYLE_OVERRIDE), with its icons made once.
+    QApplication::setStyle(
+        new IconCacheStyle(QStyleFactory::create(QApplication::style()->name())));
 
     // Metric-compatible faces for the fonts the pages are designed in; left to itself
     // fontconfig would take a much wider face for MS Sans Serif.

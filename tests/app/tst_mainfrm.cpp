@@ -3,6 +3,7 @@
 
 #include <app/aboutfrm.h>
 #include <app/mainfrm.h>
+#include <app/startup.h>
 #include <core/mainmdl.h>
 #include <forms/controls.h>
 #include <forms/forms.h>
@@ -17,7 +18,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -37,6 +40,7 @@ private Q_SLOTS:
 
     void monthNames();
     void russianDialogsAndDesignFonts();
+    void keepsTheChosenStyleWithItsIconsMadeOnce();
     void restoredWindowHasItsClientSize();
     void sheetLoadsCentredInTheMaximisedWindow();
     void toolbarAndMenuAsDesigned();
@@ -104,6 +108,29 @@ void TestMainFrm::russianDialogsAndDesignFonts()
     QCOMPARE(QFontInfo(forms::designFont(u"Arial"_s, 9)).family(), u"Liberation Sans"_s);
     QCOMPARE(QFontInfo(forms::designFont(u"Times New Roman"_s, 9.75)).family(),
              u"Liberation Serif"_s);
+}
+
+void TestMainFrm::keepsTheChosenStyleWithItsIconsMadeOnce()
+{
+    const auto* started = qobject_cast<QProxyStyle*>(QApplication::style());
+    QVERIFY(started);
+    const QString startedName = started->baseStyle()->name();
+    const auto restore = qScopeGuard([&] {
+        QApplication::setStyle(startedName);
+        app::prepareApplication(*qApp);
+    });
+
+    // A style chosen before start-up (by the desktop, -style or QT_STYLE_OVERRIDE) stays.
+    const QString chosen = startedName == u"windows"_s ? u"fusion"_s : u"windows"_s;
+    QApplication::setStyle(chosen);
+    app::prepareApplication(*qApp);
+    const auto* style = qobject_cast<QProxyStyle*>(QApplication::style());
+    QVERIFY(style);
+    QCOMPARE(style->baseStyle()->name(), chosen);
+    // Its standard icons are made once, not at every calendar and child window.
+    const QIcon arrow = style->standardIcon(QStyle::SP_ArrowLeft);
+    QVERIFY(!arrow.isNull());
+    QCOMPARE(style->standardIcon(QStyle::SP_ArrowLeft).cacheKey(), arrow.cacheKey());
 }
 
 void TestMainFrm::sheetLoadsCentredInTheMaximisedWindow()
