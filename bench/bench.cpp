@@ -31,6 +31,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
 
@@ -186,8 +188,10 @@ int printRuns(MainFrm& mainFrm, int runs)
     return 0;
 }
 
-// CPU time over a few seconds of idling on each page and on the sheet, after a settling second,
-// in milliseconds per second.
+// CPU time while idling on each page and on the sheet, after a settling second, in milliseconds
+// per second: the median of three rounds of a few seconds each. One round alone can catch a
+// one-off cost that belongs to no page, such as Qt's thread pool ending its idle threads 30 s
+// after the first paint used them.
 int idle(int seconds)
 {
     QList<double> cpu;
@@ -196,9 +200,14 @@ int idle(int seconds)
         if (pageIndex > 0 && !step(pageIndex - 1))
             return 1;
         runLoop(1000);
-        const double start = cpuSeconds();
-        runLoop(seconds * 1000);
-        cpu.append((cpuSeconds() - start) / seconds * 1000.0);
+        std::array<double, 3> rounds{};
+        for (double& round : rounds) {
+            const double start = cpuSeconds();
+            runLoop(seconds * 1000);
+            round = (cpuSeconds() - start) / seconds * 1000.0;
+        }
+        std::ranges::sort(rounds);
+        cpu.append(rounds[1]);
         // A blinking caret repaints twice a second; the bare program is measured with and without.
         const QWidget* focus = QApplication::focusWidget();
         const bool text =

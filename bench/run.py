@@ -143,7 +143,7 @@ def main():
             rows.append((title, "ms", ours, theirs, ratios))
 
         seconds = str(options.idle_seconds)
-        figures = run_checked([inside, "idle", seconds], env, 120)
+        figures = run_checked([inside, "idle", seconds], env, 300)
         ours, carets = figures["idle_cpu_ms_per_s"], figures["idle_caret"]
         bare_figures = run_checked([bare, "idle", seconds], env, 120)
         # A page whose focus is in a text box is compared with the bare program's line edit

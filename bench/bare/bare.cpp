@@ -105,16 +105,19 @@ void createWindow(QMainWindow& window)
     sub->show();
 }
 
-// Nineteen lines of text and two rules at their places in millimetres, at one and a half times.
+// Nineteen lines of text and two rules at their places in millimetres, at one and a half times,
+// in the three faces a result sheet uses: a bold sans-serif heading, sans-serif for the
+// respondent's lines, a serif for the answers. Each face goes into the PDF whole, and embedding
+// one is most of the cost of a print, so the pages compared carry as many.
 void printPage(QPrinter& printer)
 {
     QPainter painter(&printer);
     const double dotsPerMm = printer.resolution() / 25.4 * 1.5;
     painter.scale(dotsPerMm, dotsPerMm);
-    QFont font(u"Times New Roman"_s);
-    font.setPointSizeF(12 * 1.5);
     for (int line = 0; line < 19; ++line) {
-        font.setBold(line == 0 || line == 18);
+        QFont font(line < 4 ? u"Arial"_s : u"Times New Roman"_s);
+        font.setPointSizeF((line == 0 ? 12 : line < 4 ? 9 : 9.75) * 1.5);
+        font.setBold(line == 0 || line == 3);
         painter.setFont(font);
         painter.drawText(
             QPointF(10, 20 + line * 9),
