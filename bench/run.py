@@ -137,8 +137,16 @@ def main():
         for mode, title in (("print-pdf", "print a filled-in sheet to PDF"),
                             ("print-queue", "print a filled-in sheet to a CUPS queue")):
             target = os.path.join(folder, "sheet.pdf") if mode == "print-pdf" else QUEUE
-            ours = run_checked([inside, mode, target, str(options.runs)], env, 300)["print_ms"]
-            theirs = run_checked([bare, mode, target, str(options.runs)], env, 300)["print_ms"]
+            # The two programs take turns, a few prints each, so that a pair of figures comes
+            # from the same moment of a machine whose speed drifts.
+            ours, theirs = [], []
+            for round_ in range(options.runs):
+                order = [(ours, inside), (theirs, bare)]
+                if round_ % 2:
+                    order.reverse()
+                for figures, executable in order:
+                    prints = run_checked([executable, mode, target, "3"], env, 300)["print_ms"]
+                    figures.append(statistics.median(prints))
             ratios = [a / b for a, b in zip(ours, theirs)]
             rows.append((title, "ms", ours, theirs, ratios))
 
@@ -166,7 +174,7 @@ def main():
         shutil.rmtree(folder, ignore_errors=True)
 
     lines = [f"{options.runs} runs each; min / median / max. Ratio is program / bare program "
-             "(start-up and print: per pair of runs; idle: each page against the bare median with the caret alike).",
+             "(start-up: per pair of runs; print: per pair of turns, each the median of 3 prints after a warm-up print; idle: each page against the bare median with the caret alike).",
              "",
              "| figure | program (median) | bare (median) | ratio min / median / max |",
              "|---|---|---|---|"]
