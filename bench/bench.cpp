@@ -8,6 +8,7 @@
 //
 // Every figure goes to standard output as "name value value ...", one line each.
 
+#include "measure.h"
 #include "surveydriver.h"
 
 #include <app/mainfrm.h>
@@ -34,11 +35,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <ctime>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using measure::cpuSeconds;
+using measure::printList;
+using measure::runLoop;
 
 template <class Page> Page& page()
 {
@@ -52,13 +56,6 @@ void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void runLoop(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // Every question answered, so that every line of the sheet shows.
@@ -93,22 +90,6 @@ int visibleSheetLabels()
     for (SheetLabel* label : page<PrintFrm>().Label1)
         visible += label->isVisibleTo(label->parentWidget()) ? 1 : 0;
     return visible;
-}
-
-double cpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-void printList(const char* name, const QList<double>& values)
-{
-    std::printf("%s", name);
-    for (double value : values)
-        std::printf(" %.6f", value);
-    std::printf("\n");
-    std::fflush(stdout);
 }
 
 long statusKiB(const char* field)

@@ -8,11 +8,12 @@
 //   likozor_bare print-pdf FILE RUNS     prints a page of 19 lines and 2 rules to a PDF file
 //   likozor_bare print-queue QUEUE RUNS  the same page through a print queue
 
+#include "measure.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -29,35 +30,15 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
-#include <ctime>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-void runLoop(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-double cpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-void printList(const char* name, const QList<double>& values)
-{
-    std::printf("%s", name);
-    for (double value : values)
-        std::printf(" %.6f", value);
-    std::printf("\n");
-    std::fflush(stdout);
-}
+using measure::cpuSeconds;
+using measure::printList;
+using measure::runLoop;
 
 QWidget* createChild()
 {

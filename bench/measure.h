@@ -1,0 +1,41 @@
+#pragma once
+
+// What the benchmark program and the bare program both need to measure alike and to report
+// their figures to bench/run.py. Header only, so that the bare program links nothing of ours.
+
+#include <QEventLoop>
+#include <QList>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+
+namespace measure {
+
+// Runs the event loop for a while, as an idle program does.
+inline void runLoop(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// CPU time of the whole process, all its threads, in seconds.
+inline double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// One line of figures for bench/run.py: a name, then the values.
+inline void printList(const char* name, const QList<double>& values)
+{
+    std::printf("%s", name);
+    for (double value : values)
+        std::printf(" %.6f", value);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+} // namespace measure
