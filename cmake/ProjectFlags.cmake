@@ -9,8 +9,7 @@ target_compile_definitions(likozor_flags INTERFACE
     QT_NO_URL_CAST_FROM_STRING
     QT_USE_QSTRINGBUILDER
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
-    QT_NO_KEYWORDS
-    QT_STRICT_ITERATORS)
+    QT_NO_KEYWORDS)
 
 # Registers a Qt Test executable with CTest, headless, twice: at 96 dpi and, as "<name>_120dpi"
 # with the extra label dpi120, at 120 dpi, where a twip is no whole number of device pixels.
@@ -23,7 +22,6 @@ function(likozor_add_test name)
     qt_add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES MACOSX_BUNDLE OFF WIN32_EXECUTABLE OFF)
     target_link_libraries(${name} PRIVATE likozor_flags Qt6::Test ${ARG_LIBRARIES})
-    set(environment "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8")
     add_test(NAME ${name} COMMAND ${name})
     set(environment QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 LC_ALL=C.UTF-8 ${LIKOZOR_SANITIZER_ENV})
     set_tests_properties(${name} PROPERTIES

@@ -8,7 +8,8 @@
 // number in a Russian date. Indices run from 1 to 12; element 0 is never used.
 extern std::array<QString, 13> MonthNames;
 
-// Fills MonthNames; the first thing the program does.
+// Fills MonthNames: the first step of Main, once the application is prepared and before any
+// window exists.
 void fillMonthNames();
 
 // The genitive names as a list from January to December.

@@ -35,11 +35,6 @@ void Form::setTwipsLeft(double left)
     moveTwips(left, m_top);
 }
 
-void Form::setTwipsTop(double top)
-{
-    moveTwips(m_left, top);
-}
-
 void Form::moveTwips(double left, double top)
 {
     moveTwips(left, top, m_width, m_height);

@@ -16,7 +16,8 @@ class Forms;
 // runtime creates it on its first reference and discards it on unload.
 //
 // Left, Top, Width and Height are twips in the main window's client area, outer size
-// (border and title bar included), kept as floating point until the window system rounds them.
+// (border and title bar included). They are kept as given, half twips included, and read back
+// so; only the window's place on the screen is rounded, each to the nearest whole pixel.
 class Form : public QWidget
 {
     Q_OBJECT
@@ -38,7 +39,6 @@ public:
     double twipsWidth() const { return m_width; }
     double twipsHeight() const { return m_height; }
     void setTwipsLeft(double left);
-    void setTwipsTop(double top);
     // Keeps the size.
     void moveTwips(double left, double top);
     void moveTwips(double left, double top, double width, double height);

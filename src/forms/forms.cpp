@@ -43,11 +43,6 @@ double Forms::scaleWidth() const
     return m_area ? toTwips(m_area->width()) : 0.0;
 }
 
-double Forms::scaleHeight() const
-{
-    return m_area ? toTwips(m_area->height()) : 0.0;
-}
-
 void Forms::registerForm(const QString& name, Factory factory)
 {
     m_factories.insert(name, std::move(factory));

@@ -28,9 +28,8 @@ public:
     // The main window's client area that holds the child forms.
     void attach(QMdiArea* area);
     QMdiArea* area() const { return m_area; }
-    // The client area's size in twips; 0 before one is attached.
+    // The client area's width in twips; 0 before one is attached.
     double scaleWidth() const;
-    double scaleHeight() const;
 
     void registerForm(const QString& name, Factory factory);
     // Any reference to a form loads it if it is not loaded.

@@ -17,7 +17,6 @@ public:
 
     QString text() const { return toPlainText(); }
     void setText(const QString& text) { setPlainText(text); }
-    int maxLength() const { return m_maxLength; }
     int length() const { return document()->characterCount() - 1; }
 
 protected:
