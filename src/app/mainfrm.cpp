@@ -47,6 +47,7 @@ MainFrm::MainFrm(QWidget* parent)
     m_area->installEventFilter(this);
     setCentralWidget(m_area);
 
+    createActions();
     createMenus();
     createToolbar();
     createStatusBar();
@@ -83,30 +84,56 @@ MainFrm::~MainFrm()
     forms::Forms::instance().reset();
 }
 
+void MainFrm::createActions()
+{
+    // One action per command, which its menu item and its toolbar button share: the menu shows
+    // its text, access key and shortcut, the toolbar its picture, caption and tooltip.
+    const auto command = [this](const QString& name, const QString& text, void (MainFrm::*run)()) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(name);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, run);
+        return action;
+    };
+    NewTest = command(u"NewTest"_s, u"&Новый"_s, &MainFrm::NewTest_Click);
+    NewTest->setShortcut(QKeySequence(Qt::Key_F3));
+    PrintSetup = command(u"PrintSetup"_s, u"Наст&ройка принтера"_s, &MainFrm::PrintSetup_Click);
+    PrintResult = command(u"PrintResult"_s, u"&Печатать..."_s, &MainFrm::PrintResult_Click);
+    PrintResult->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    ExitProgram = command(u"ExitProgram"_s, u"&Выход"_s, &MainFrm::ExitProgram_Click);
+    AboutProgram = command(u"AboutProgram"_s, u"&О программе..."_s, &MainFrm::AboutProgram_Click);
+
+    const auto onToolbar = [](QAction* action, art::ToolbarPicture picture, const QString& caption,
+                              const QString& tooltip) {
+        action->setIcon(art::toolbarIcon(picture));
+        // The menu shows no pictures.
+        action->setIconVisibleInMenu(false);
+        // Set outright: left to itself the caption would be the menu text without "&" and "...".
+        action->setIconText(caption);
+        action->setToolTip(tooltip);
+    };
+    onToolbar(NewTest, art::ToolbarPicture::NewSurvey, u"Новый опрос"_s, u" Начать новый опрос "_s);
+    onToolbar(PrintSetup, art::ToolbarPicture::PrinterSetup, u"Настройка..."_s,
+              u" Настройка принтера "_s);
+    onToolbar(PrintResult, art::ToolbarPicture::Print, u"Печатать    "_s, u" Печатать страницу "_s);
+    onToolbar(AboutProgram, art::ToolbarPicture::About, u"Справка      "_s, u" О программе "_s);
+}
+
 void MainFrm::createMenus()
 {
     QMenu* test = menuBar()->addMenu(u"&Опрос"_s);
     test->setObjectName(u"Test"_s);
-    NewTest = test->addAction(u"&Новый"_s, this, &MainFrm::NewTest_Click);
-    NewTest->setObjectName(u"NewTest"_s);
-    NewTest->setShortcut(QKeySequence(Qt::Key_F3));
+    test->addAction(NewTest);
     test->addSeparator()->setObjectName(u"separator1"_s);
-    PrintSetup = test->addAction(u"Наст&ройка принтера"_s, this, &MainFrm::PrintSetup_Click);
-    PrintSetup->setObjectName(u"PrintSetup"_s);
-    PrintResult = test->addAction(u"&Печатать..."_s, this, &MainFrm::PrintResult_Click);
-    PrintResult->setObjectName(u"PrintResult"_s);
-    PrintResult->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    test->addAction(PrintSetup);
+    test->addAction(PrintResult);
     test->addSeparator()->setObjectName(u"separator2"_s);
-    ExitProgram = test->addAction(u"&Выход"_s, this, &MainFrm::ExitProgram_Click);
-    ExitProgram->setObjectName(u"ExitProgram"_s);
+    test->addAction(ExitProgram);
 
     QMenu* help = menuBar()->addMenu(u"&Справка"_s);
     help->setObjectName(u"Help"_s);
-    AboutProgram = help->addAction(u"&О программе..."_s, this, &MainFrm::AboutProgram_Click);
-    AboutProgram->setObjectName(u"AboutProgram"_s);
+    help->addAction(AboutProgram);
 
-    for (QAction* item : {NewTest, PrintSetup, PrintResult, ExitProgram, AboutProgram})
-        item->setShortcutContext(Qt::WindowShortcut);
     test->setAccessibleName(u"Опрос"_s);
     help->setAccessibleName(u"Справка"_s);
     // Left to itself the menu bar would offer the main window's menu of its bars.
@@ -126,39 +153,25 @@ void MainFrm::createToolbar()
     Toolbar1->setIconSize(QSize(24, 24));
     Toolbar1->setFixedHeight(forms::toPixels(480));
 
-    struct Button
-    {
-        QString caption;
-        QString tooltip;
-    };
-    const std::array<Button, 7> buttons{{
-        {},
-        {u"Новый опрос"_s, u" Начать новый опрос "_s},
-        {},
-        {u"Настройка..."_s, u" Настройка принтера "_s},
-        {u"Печатать    "_s, u" Печатать страницу "_s},
-        {},
-        {u"Справка      "_s, u" О программе "_s},
-    }};
+    // The buttons in order: a button's 1-based place is its index, the number
+    // Toolbar1_ButtonClick dispatches on, and an empty place is a separator.
+    const std::array<QAction*, ToolbarPlaces> buttons{NewTest,     nullptr, PrintSetup,
+                                                      PrintResult, nullptr, AboutProgram};
     // Command buttons share one size, 2699 × 794 hundredths of a millimetre.
     const QSize buttonSize(forms::toPixels(2699 * 1440 / 2540.0),
                            forms::toPixels(794 * 1440 / 2540.0));
-    for (int index = 1; index <= 6; ++index) {
-        if (buttons[index].caption.isEmpty()) {
-            m_buttons[index] = Toolbar1->addSeparator();
+    for (std::size_t place = 0; place < buttons.size(); ++place) {
+        QAction* command = buttons[place];
+        if (!command) {
+            m_toolbarButtons[place] = Toolbar1->addSeparator();
             continue;
         }
-        QAction* button = Toolbar1->addAction(art::toolbarIcon(index), buttons[index].caption);
-        // Set outright: left to itself the button would show the caption trimmed, without "...".
-        button->setIconText(buttons[index].caption);
-        button->setToolTip(buttons[index].tooltip);
-        button->setObjectName(u"Toolbar1Button%1"_s.arg(index));
-        connect(button, &QAction::triggered, this, [this, index] { Toolbar1_ButtonClick(index); });
-        QWidget* widget = Toolbar1->widgetForAction(button);
+        Toolbar1->addAction(command);
+        QWidget* widget = Toolbar1->widgetForAction(command);
         widget->setFixedSize(buttonSize);
-        widget->setAccessibleName(buttons[index].caption.trimmed());
-        widget->setAccessibleDescription(buttons[index].tooltip.trimmed());
-        m_buttons[index] = button;
+        widget->setAccessibleName(command->iconText().trimmed());
+        widget->setAccessibleDescription(command->toolTip().trimmed());
+        m_toolbarButtons[place] = command;
     }
 }
 
@@ -224,7 +237,8 @@ void MainFrm::showEvent(QShowEvent* event)
 
 QAction* MainFrm::toolbarButton(int index) const
 {
-    return index >= 1 && index <= 6 ? m_buttons[index] : nullptr;
+    return index >= 1 && index <= ToolbarPlaces ? m_toolbarButtons[std::size_t(index - 1)]
+                                                : nullptr;
 }
 
 double MainFrm::scaleWidth() const
@@ -285,48 +299,31 @@ bool MainFrm::eventFilter(QObject* watched, QEvent* event)
 
 void MainFrm::applyCommandRule(CommandRule rule)
 {
+    // Each command's menu item and toolbar button are one action: setting it sets both.
     switch (rule) {
     case CommandRule::TestFrmActivate:
-        m_buttons[1]->setEnabled(false);
-        m_buttons[4]->setEnabled(false);
         NewTest->setEnabled(false);
         PrintResult->setEnabled(false);
         break;
     case CommandRule::TestFrmUnload:
-        m_buttons[1]->setEnabled(true);
         NewTest->setEnabled(true);
         break;
     case CommandRule::PrintFrmActivate:
-        m_buttons[1]->setEnabled(true);
         NewTest->setEnabled(true);
         PrintResult->setEnabled(true);
-        m_buttons[4]->setEnabled(true);
         break;
     case CommandRule::PrintFrmDeactivate:
         PrintResult->setEnabled(false);
-        m_buttons[4]->setEnabled(false);
         break;
     }
 }
 
 void MainFrm::Toolbar1_ButtonClick(int index)
 {
-    switch (index) {
-    case 1:
-        NewTest_Click();
-        break;
-    case 3:
-        PrintSetup_Click();
-        break;
-    case 4:
-        PrintResult_Click();
-        break;
-    case 6:
-        AboutProgram_Click();
-        break;
-    default:
-        break;
-    }
+    // The button at that place runs its command, as a click on it does; a separator, or a
+    // place the toolbar does not have, runs nothing.
+    if (QAction* button = toolbarButton(index); button && !button->isSeparator())
+        button->trigger();
 }
 
 void MainFrm::NewTest_Click()

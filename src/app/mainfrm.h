@@ -39,18 +39,22 @@ public:
 
     QMdiArea* clientArea() const { return m_area; }
     QToolBar* toolbar() const { return Toolbar1; }
-    // The toolbar's buttons by their 1-based index; 2 and 5 are separators.
+    // The toolbar's buttons by their 1-based index: a command button is its menu item's
+    // action, 2 and 5 are separators, any other index gives null.
     QAction* toolbarButton(int index) const;
     QLabel* statusPanel() const { return m_statusPanel; }
     // The printer of the run, as printer setup leaves it.
     print::Printing& printing() const { return *m_printing; }
 
+    // The commands: each is one action, shared by its menu item and, but for ExitProgram, its
+    // toolbar button.
     QAction* NewTest = nullptr;
     QAction* PrintSetup = nullptr;
     QAction* PrintResult = nullptr;
     QAction* ExitProgram = nullptr;
     QAction* AboutProgram = nullptr;
 
+    // Runs the command of the toolbar button at that 1-based index, as clicking it does.
     void Toolbar1_ButtonClick(int index);
     void NewTest_Click();
     void PrintSetup_Click();
@@ -77,6 +81,7 @@ private:
     void applyCommandRule(CommandRule rule);
     void followForms();
 
+    void createActions();
     void createMenus();
     void createToolbar();
     void createStatusBar();
@@ -86,7 +91,8 @@ private:
     QMdiArea* m_area = nullptr;
     QToolBar* Toolbar1 = nullptr;
     QLabel* m_statusPanel = nullptr;
-    std::array<QAction*, 7> m_buttons{};
+    static constexpr int ToolbarPlaces = 6;
+    std::array<QAction*, ToolbarPlaces> m_toolbarButtons{};
     std::unique_ptr<print::Printing> m_printing;
     // The restored size, put back and centred by the frame at the first restore.
     QSize m_restoredSize;

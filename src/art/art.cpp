@@ -66,20 +66,24 @@ QIcon iconFrom(const QString& name)
     return icon;
 }
 
-QString toolbarName(int button)
+QString toolbarName(ToolbarPicture picture)
 {
-    switch (button) {
-    case 1:
+    switch (picture) {
+    case ToolbarPicture::NewSurvey:
         return u"new-survey"_s;
-    case 3:
+    case ToolbarPicture::PrinterSetup:
         return u"printer-setup"_s;
-    case 4:
+    case ToolbarPicture::Print:
         return u"print"_s;
-    case 6:
+    case ToolbarPicture::About:
         return u"about"_s;
-    default:
-        return {};
     }
+    return {};
+}
+
+bool hasDisabledLook(ToolbarPicture picture)
+{
+    return picture != ToolbarPicture::About;
 }
 
 } // namespace
@@ -89,24 +93,21 @@ QIcon appIcon()
     return iconFrom(u"likozor"_s);
 }
 
-QPixmap toolbarImage(int button, bool enabled)
+QPixmap toolbarImage(ToolbarPicture picture, bool enabled)
 {
-    const QString name = toolbarName(button);
-    if (name.isEmpty() || (!enabled && button == 6)) {
-        return {};
+    const QString name = toolbarName(picture);
+    if (enabled) {
+        return load(name);
     }
-    return load(enabled ? name : name + u"-disabled"_s);
+    return hasDisabledLook(picture) ? load(name + u"-disabled"_s) : QPixmap();
 }
 
-QIcon toolbarIcon(int button)
+QIcon toolbarIcon(ToolbarPicture picture)
 {
-    const QString name = toolbarName(button);
-    if (name.isEmpty()) {
-        return {};
-    }
+    const QString name = toolbarName(picture);
     QIcon icon;
     addTo(icon, name);
-    if (button != 6) {
+    if (hasDisabledLook(picture)) {
         addTo(icon, name + u"-disabled"_s, QIcon::Disabled);
     }
     return icon;

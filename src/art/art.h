@@ -11,14 +11,21 @@ namespace art {
 // Main window icon and the big picture of the About box: 16, 24, 32 and 48 px.
 QIcon appIcon();
 
-// Image of toolbar command button 1 (new survey), 3 (printer setup), 4 (print) or 6 (About),
-// 24 x 24. Buttons 1, 3 and 4 have a drawn disabled look; button 6 has none and gets a null
-// pixmap, as does any other index.
-QPixmap toolbarImage(int button, bool enabled);
+// The pictures of the toolbar's command buttons.
+enum class ToolbarPicture
+{
+    NewSurvey,
+    PrinterSetup,
+    Print,
+    About
+};
 
-// The enabled image as Normal mode and, where one is drawn, the disabled image as Disabled
-// mode; an empty icon for any index that is not a command button.
-QIcon toolbarIcon(int button);
+// A toolbar picture, 24 x 24. New survey, printer setup and print have a drawn disabled look;
+// About has none and gets a null pixmap for it.
+QPixmap toolbarImage(ToolbarPicture picture, bool enabled);
+
+// The enabled image as Normal mode and, where one is drawn, the disabled image as Disabled mode.
+QIcon toolbarIcon(ToolbarPicture picture);
 
 // 362 x 236, white with light decoration towards the right, drawn from the About box's
 // top left corner.

@@ -169,9 +169,11 @@ void TestMainFrm::toolbarAndMenuAsDesigned()
         QAction* button = m_main->toolbarButton(index);
         QVERIFY(button);
         QCOMPARE(button->isSeparator(), index == 2 || index == 5);
-        if (button->isSeparator())
+        if (button->isSeparator()) {
+            QVERIFY(button->icon().isNull());
             continue;
-        QCOMPARE(button->text(), captions[index - 1]);
+        }
+        QCOMPARE(button->iconText(), captions[index - 1]);
         QCOMPARE(button->toolTip(), tooltips[index - 1]);
         auto* widget = qobject_cast<QToolButton*>(m_main->toolbar()->widgetForAction(button));
         QCOMPARE(widget->text(), captions[index - 1]);
@@ -199,9 +201,20 @@ void TestMainFrm::toolbarAndMenuAsDesigned()
     QCOMPARE(m_main->AboutProgram->text(), u"&О программе..."_s);
     QCOMPARE(m_main->NewTest->shortcut(), QKeySequence(Qt::Key_F3));
     QCOMPARE(m_main->PrintResult->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
-    // The shortcuts belong to the menu items alone.
-    for (int index : {1, 4})
-        QVERIFY(m_main->toolbarButton(index)->shortcut().isEmpty());
+    // Each command is one action, its menu item's and its toolbar button's, and the menu shows
+    // no pictures.
+    QCOMPARE(m_main->toolbarButton(1), m_main->NewTest);
+    QCOMPARE(m_main->toolbarButton(3), m_main->PrintSetup);
+    QCOMPARE(m_main->toolbarButton(4), m_main->PrintResult);
+    QCOMPARE(m_main->toolbarButton(6), m_main->AboutProgram);
+    for (QAction* item : menus[0]->menu()->actions() + menus[1]->menu()->actions())
+        QVERIFY(item->icon().isNull() || !item->isIconVisibleInMenu());
+    // The shortcuts belong to the menu items alone: no other action of the window holds them.
+    for (QAction* action : m_main->findChildren<QAction*>()) {
+        const QList<QKeySequence> keys = action->shortcuts();
+        QCOMPARE(keys.contains(QKeySequence(Qt::Key_F3)), action == m_main->NewTest);
+        QCOMPARE(keys.contains(QKeySequence(Qt::CTRL | Qt::Key_P)), action == m_main->PrintResult);
+    }
 
     // The bars offer no menu of their own, which would name the toolbar "Toolbar1".
     for (QWidget* bar :

@@ -5,6 +5,9 @@
 #include <QSet>
 #include <QTest>
 
+#include <span>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -29,6 +32,17 @@ QImage pixels(const QPixmap& pixmap)
 {
     return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
+
+using art::ToolbarPicture;
+
+// The toolbar's pictures, the three with a drawn disabled look first.
+const std::pair<const char*, ToolbarPicture> toolbarPictures[] = {
+    {"new survey", ToolbarPicture::NewSurvey},
+    {"printer setup", ToolbarPicture::PrinterSetup},
+    {"print", ToolbarPicture::Print},
+    {"About", ToolbarPicture::About},
+};
+const auto withDisabledLook = std::span(toolbarPictures).first(3);
 
 } // namespace
 
@@ -62,13 +76,13 @@ void TestArt::picturesHaveTheirSizes_data()
         << art::aboutSmallPicture() << QSize(16, 16);
     QTest::newRow("the female figure is 48 x 48") << art::femaleFigure() << QSize(48, 48);
     QTest::newRow("the male figure is 48 x 48") << art::maleFigure() << QSize(48, 48);
-    for (const int button : {1, 3, 4, 6}) {
-        QTest::addRow("toolbar button %d is 24 x 24", button)
-            << art::toolbarImage(button, true) << QSize(24, 24);
+    for (const auto& [name, picture] : toolbarPictures) {
+        QTest::addRow("the toolbar's %s picture is 24 x 24", name)
+            << art::toolbarImage(picture, true) << QSize(24, 24);
     }
-    for (const int button : {1, 3, 4}) {
-        QTest::addRow("disabled toolbar button %d is 24 x 24", button)
-            << art::toolbarImage(button, false) << QSize(24, 24);
+    for (const auto& [name, picture] : withDisabledLook) {
+        QTest::addRow("the toolbar's disabled %s picture is 24 x 24", name)
+            << art::toolbarImage(picture, false) << QSize(24, 24);
     }
 }
 
@@ -115,16 +129,16 @@ void TestArt::iconsOfferEverySize()
 void TestArt::disabledToolbarImagesAreDrawnApart()
 {
     QList<QImage> disabledImages;
-    for (const int button : {1, 3, 4}) {
-        const QImage enabled = pixels(art::toolbarImage(button, true));
-        const QImage disabled = pixels(art::toolbarImage(button, false));
-        QVERIFY2(disabled != enabled, qPrintable(u"button %1"_s.arg(button)));
-        QVERIFY2(!disabledImages.contains(disabled), qPrintable(u"button %1"_s.arg(button)));
+    for (const auto& [name, picture] : withDisabledLook) {
+        const QImage enabled = pixels(art::toolbarImage(picture, true));
+        const QImage disabled = pixels(art::toolbarImage(picture, false));
+        QVERIFY2(disabled != enabled, name);
+        QVERIFY2(!disabledImages.contains(disabled), name);
         disabledImages.append(disabled);
 
         // The icon's images at the ratio the pictures were loaded for are those pictures.
-        const qreal ratio = art::toolbarImage(button, true).devicePixelRatio();
-        const QIcon icon = art::toolbarIcon(button);
+        const qreal ratio = art::toolbarImage(picture, true).devicePixelRatio();
+        const QIcon icon = art::toolbarIcon(picture);
         QCOMPARE(pixels(icon.pixmap(QSize(24, 24), ratio)), enabled);
         QCOMPARE(pixels(icon.pixmap(QSize(24, 24), ratio, QIcon::Disabled)), disabled);
     }
@@ -133,17 +147,14 @@ void TestArt::disabledToolbarImagesAreDrawnApart()
 void TestArt::toolbarKnowsOnlyCommandButtons()
 {
     // The About button has no drawn disabled look; Qt greys its normal image if ever needed.
-    QVERIFY(art::toolbarImage(6, false).isNull());
-    const QIcon about = art::toolbarIcon(6);
-    const QPixmap aboutImage = art::toolbarImage(6, true);
+    QVERIFY(art::toolbarImage(ToolbarPicture::About, false).isNull());
+    const QIcon about = art::toolbarIcon(ToolbarPicture::About);
+    const QPixmap aboutImage = art::toolbarImage(ToolbarPicture::About, true);
     QCOMPARE(pixels(about.pixmap(QSize(24, 24), aboutImage.devicePixelRatio())),
              pixels(aboutImage));
     QVERIFY(!about.pixmap(QSize(24, 24), QIcon::Disabled).isNull());
-
-    for (const int index : {0, 2, 5, 7}) {
-        QVERIFY(art::toolbarImage(index, true).isNull());
-        QVERIFY(art::toolbarIcon(index).isNull());
-    }
+    // A picture is asked for by its command, so no separator or other button can have one; the
+    // toolbar's own test checks that its separators show none.
 }
 
 QTEST_MAIN(TestArt)
