@@ -1,12 +1,12 @@
 #include "printing.h"
 
-#include "copiestab.h"
 #include "pagepainter.h"
 #include "printererror.h"
 #include "printersettings.h"
 #include "printservice.h"
 
 #include <forms/modal.h>
+#include <forms/qtinternals.h>
 #include <print/layout/pagelayout.h>
 
 #include <QDialogButtonBox>
@@ -95,10 +95,11 @@ void Printing::adaptToSetup(QPrintDialog& dialog)
     // Printer, paper and orientation only: what to print and how many copies is not chosen here.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     dialog.setWindowTitle(u"Настройка принтера"_s);
-    if (const CopiesTab copies = findCopiesTab(dialog))
+    if (const forms::qtinternals::CopiesTab copies =
+            forms::qtinternals::printDialogCopiesTab(dialog))
         copies.tabs->setTabVisible(copies.tabs->indexOf(copies.page), false);
     // The dialog's accept button says "Print", but accepting only keeps the settings.
-    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+    if (QDialogButtonBox* buttons = forms::qtinternals::dialogButtons(dialog)) {
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
             const QDialogButtonBox standard(QDialogButtonBox::Ok);
             ok->setText(standard.button(QDialogButtonBox::Ok)->text());

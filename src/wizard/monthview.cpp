@@ -1,6 +1,7 @@
 #include "monthview.h"
 
 #include <core/clock.h>
+#include <forms/qtinternals.h>
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,7 +72,7 @@ MonthView::MonthView(QWidget* parent)
     m_keys = new KeyFilter(this);
     m_table = focusProxy();
     m_table->installEventFilter(m_keys);
-    m_yearEditor = findChild<QSpinBox*>(u"qt_calendar_yearedit"_s);
+    m_yearEditor = forms::qtinternals::calendarYearEditor(*this);
     if (m_yearEditor)
         m_yearEditor->installEventFilter(m_keys);
 
@@ -215,7 +216,7 @@ bool MonthView::yearEditorKey(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape)
         QCalendarWidget::keyPressEvent(event); // puts the year shown back and closes the editor
     else
-        static_cast<QObject*>(m_yearEditor)->event(event); // takes the year typed
+        forms::qtinternals::giveToYearEditor(*m_yearEditor, event); // takes the year typed
     m_table->setFocus();
     return true;
 }

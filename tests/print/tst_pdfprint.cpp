@@ -4,7 +4,7 @@
 #include "warningcatcher.h"
 
 #include <forms/modal.h>
-#include <print/copiestab.h>
+#include <forms/qtinternals.h>
 #include <print/printersettings.h>
 #include <print/printing.h>
 
@@ -328,8 +328,9 @@ void TestPdfPrint::setupAsksNeitherRangeNorCopies()
     QString title;
     forms::Modal::setNextAnswer(pressButton(QDialogButtonBox::Cancel, [&](QDialog& dialog) {
         auto* printDialog = qobject_cast<QPrintDialog*>(&dialog);
-        const print::CopiesTab copies =
-            printDialog ? print::findCopiesTab(*printDialog) : print::CopiesTab();
+        const forms::qtinternals::CopiesTab copies =
+            printDialog ? forms::qtinternals::printDialogCopiesTab(*printDialog)
+                        : forms::qtinternals::CopiesTab();
         copiesFound = bool(copies);
         copiesShown = !copies || copies.tabs->isTabVisible(copies.tabs->indexOf(copies.page));
         title = dialog.windowTitle();
