@@ -2,6 +2,8 @@
 
 #include "textrules.h"
 
+#include <core/linebreaks.h>
+
 #include <forms/form.h>
 
 #include <QKeyEvent>
@@ -24,6 +26,15 @@ TextBox::TextBox(int maxLength, QWidget* parent)
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int position, int, int added) { m_changeEnd = position + added; });
     connect(this, &QPlainTextEdit::textChanged, this, &TextBox::keepWithinLimit);
+}
+
+QString TextBox::text() const
+{
+    // Not toPlainText(), which also turns a no-break space into a plain one. The document holds
+    // a paragraph separator between its blocks and a line separator for Shift+Enter.
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+    return text;
 }
 
 int TextBox::room() const
@@ -61,9 +72,9 @@ void TextBox::keyPressEvent(QKeyEvent* event)
 
 void TextBox::inputMethodEvent(QInputMethodEvent* event)
 {
-    const QString commit = event->commitString();
+    const QString commit = core::replaceLineBreaks(event->commitString(), u'\n');
     const qsizetype fits = wholeCharacters(commit, room() + event->replacementLength());
-    if (commit.size() == fits) {
+    if (commit == event->commitString() && commit.size() == fits) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
@@ -78,11 +89,7 @@ void TextBox::insertFromMimeData(const QMimeData* source)
     if (!source || !source->hasText())
         return;
     // Line breaks of any convention arrive as one character each.
-    QString text = source->text();
-    text.replace(u"\r\n"_s, u"\n"_s)
-        .replace(u'\r', u'\n')
-        .replace(QChar::LineSeparator, u'\n')
-        .replace(QChar::ParagraphSeparator, u'\n');
+    const QString text = core::replaceLineBreaks(source->text(), u'\n');
     QMimeData fitting;
     fitting.setText(text.left(wholeCharacters(text, room())));
     QPlainTextEdit::insertFromMimeData(&fitting);

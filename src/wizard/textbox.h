@@ -6,8 +6,10 @@ namespace wizard {
 
 // A text box of several lines that wraps its text and takes at most maxLength characters, a
 // line break counting as one. Characters are UTF-16 units, as in the one-line boxes, and a
-// character is taken whole or not at all. The limit holds for typing, paste, drop and input
-// methods alike: what does not fit is not taken.
+// character is taken whole or not at all. Every line break that comes in (core/linebreaks.h)
+// becomes one before it is counted. The limit holds for typing, paste, drop and input methods
+// alike: what does not fit is not taken. The text reads back as it was typed, each line break
+// as LF; a no-break space stays one.
 class TextBox final : public QPlainTextEdit
 {
     Q_OBJECT
@@ -15,7 +17,7 @@ class TextBox final : public QPlainTextEdit
 public:
     explicit TextBox(int maxLength, QWidget* parent = nullptr);
 
-    QString text() const { return toPlainText(); }
+    QString text() const;
     void setText(const QString& text) { setPlainText(text); }
     int length() const { return document()->characterCount() - 1; }
 

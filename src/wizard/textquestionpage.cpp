@@ -32,8 +32,7 @@ TextQuestionPage::TextQuestionPage(const TextQuestion& design)
                 design.questionWidth, design.questionHeight, design.questionPoints, design.fit);
     if (design.singleLine) {
         auto* line = new QLineEdit(this);
-        line->setMaxLength(design.maxLength);
-        line->setValidator(new SingleLine(line));
+        line->setValidator(new SingleLine(line, design.maxLength));
         Text1 = line;
     } else {
         Text1 = new TextBox(design.maxLength, this);

@@ -1,5 +1,9 @@
 #include "textrules.h"
 
+#include <core/linebreaks.h>
+
+#include <algorithm>
+
 namespace wizard {
 
 bool splitsPair(QStringView text, qsizetype position)
@@ -17,6 +21,12 @@ qsizetype wholeCharacters(QStringView text, qsizetype room)
     return splitsPair(text, room) ? room - 1 : room;
 }
 
+SingleLine::SingleLine(QObject* parent, int limit)
+    : QValidator(parent)
+    , m_limit(limit)
+{
+}
+
 QValidator::State SingleLine::validate(QString& input, int& position) const
 {
     QString kept;
@@ -24,33 +34,47 @@ QValidator::State SingleLine::validate(QString& input, int& position) const
     int cursor = position;
     for (qsizetype at = 0; at < input.size(); ++at) {
         const QChar character = input[at];
-        const bool lostHalf =
-            character.isSurrogate() && !splitsPair(input, at) && !splitsPair(input, at + 1);
-        const bool crlf = character == u'\r' && at + 1 < input.size() && input[at + 1] == u'\n';
-        if (lostHalf || crlf) {
-            // A lost half, or the CR of a CRLF whose LF becomes the one space.
+        if (character.isSurrogate() && !splitsPair(input, at) && !splitsPair(input, at + 1)) {
             if (at < position)
                 --cursor;
             continue;
         }
-        switch (character.unicode()) {
-        case u'\n':
-        case u'\r':
-        case u'\v':
-        case u'\f':
-        case 0x0085: // next line
-        case QChar::LineSeparator:
-        case QChar::ParagraphSeparator:
-            kept.append(u' ');
-            break;
-        default:
+        const qsizetype lineBreak = core::lineBreakAt(input, at);
+        if (lineBreak == 0) {
             kept.append(character);
+            continue;
+        }
+        kept.append(u' ');
+        if (lineBreak == 2) {
+            // The CR of a CR LF goes; its LF becomes the one space.
+            if (at < position)
+                --cursor;
+            ++at;
         }
     }
-    if (kept != input) {
-        input = kept;
-        position = cursor;
+
+    const qsizetype excess = m_limit > 0 ? kept.size() - m_limit : 0;
+    if (excess > 0) {
+        // The newest change ends at the cursor; what does not fit goes from its end.
+        qsizetype end = std::clamp<qsizetype>(cursor, excess, kept.size());
+        qsizetype start = end - excess;
+        if (splitsPair(kept, start))
+            --start;
+        if (splitsPair(kept, end))
+            ++end;
+        kept.remove(start, end - start);
+        cursor = int(start);
     }
+
+    if (kept == input) {
+        m_accepted = kept;
+        return Acceptable;
+    }
+    if (kept == m_accepted)
+        return Invalid; // nothing of the change fits: the box stays as it was
+    input = kept;
+    position = cursor;
+    m_accepted = kept;
     return Acceptable;
 }
 

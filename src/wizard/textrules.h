@@ -13,16 +13,25 @@ qsizetype wholeCharacters(QStringView text, qsizetype room);
 bool splitsPair(QStringView text, qsizetype position);
 
 // Keeps a one-line box on one line whatever path the text came by (typing, paste, drop, input
-// method): each line break (CR, LF, CRLF, line and paragraph separators) becomes a space, and
-// half a character that a length limit cut off goes.
+// method): each line break (core/linebreaks.h) becomes a space, and a lost half of a character
+// goes. With a limit, the box then takes at most that many UTF-16 units, counted after the
+// line breaks have become spaces: what does not fit goes from the end of the newest change,
+// whole characters at a time, and a change of which nothing fits is refused, so the box's undo
+// history stays. The box itself is given no length of its own, which would cut a pasted CR LF
+// as two units before it became one space.
 class SingleLine final : public QValidator
 {
     Q_OBJECT
 
 public:
-    using QValidator::QValidator;
+    explicit SingleLine(QObject* parent, int limit = 0);
 
     State validate(QString& input, int& position) const override;
+
+private:
+    int m_limit;
+    // The text last let through; a change that leaves it as it was is refused instead.
+    mutable QString m_accepted;
 };
 
 } // namespace wizard

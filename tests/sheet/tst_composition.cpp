@@ -178,6 +178,7 @@ void TestComposition::lineBreaksBecomeSpaces_data()
     QTest::newRow("two breaks in a row are two spaces") << u"а\n\nб"_s << u"а  б"_s;
     QTest::newRow("Unicode line and paragraph separators are spaces")
         << u"а\u2028б\u2029в\u0085г"_s << u"а б в г"_s;
+    QTest::newRow("a vertical tab and a form feed are spaces") << u"а\vб\fв"_s << u"а б в"_s;
     QTest::newRow("a break at either end is a space there") << u"\nа\n"_s << u" а "_s;
     QTest::newRow("text without breaks is kept as typed") << u"а\tб  в"_s << u"а\tб  в"_s;
 }

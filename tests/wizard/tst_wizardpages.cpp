@@ -160,6 +160,9 @@ private Q_SLOTS:
     void limitsKeepWholeCharacters();
     void singleLineBoxesTakeNoLineBreaks_data();
     void singleLineBoxesTakeNoLineBreaks();
+    void boxesKeepWhatWasTyped_data();
+    void boxesKeepWhatWasTyped();
+    void aFullOneLineBoxRefusesAKeyAndKeepsItsUndo();
     void enterInAnEmptyBoxBreaksTheLine();
     void figureFollowsTheSex();
     void calendar();
@@ -344,6 +347,28 @@ void WizardPagesTest::textLimits_data()
     QTest::newRow("an input method cannot overfill page 2")
         << u"TestFrm2"_s << Input::InputMethod << QString(50, u'а') << letters
         << QString(50, u'а') + QString(7, u'я');
+
+    // A line break becomes one character, or one space on page 3, before the limit is counted.
+    const QString capitals(29, u'Я');
+    const std::pair<const char*, Input> paths[] = {
+        {"pasted", Input::Paste}, {"dropped", Input::Drop}, {"committed", Input::InputMethod}};
+    for (const auto& [path, input] : paths) {
+        QTest::addRow("page 3 counts a %s Windows line break as one space", path)
+            << u"TestFrm3"_s << input << QString() << capitals + u"\r\nb"_s << capitals + u" b"_s;
+    }
+    QTest::newRow("page 3 takes as much of a paste full of line breaks as fits")
+        << u"TestFrm3"_s << Input::Paste << QString() << u"а\r\n"_s.repeated(20)
+        << u"а "_s.repeated(15) + u"а"_s;
+    QTest::newRow("page 3 takes a vertical tab, a form feed and a next line as spaces")
+        << u"TestFrm3"_s << Input::Paste << QString() << u"а\vб\fв\u0085г"_s << u"а б в г"_s;
+    QTest::newRow("page 6 takes a vertical tab, a form feed and a next line as line breaks")
+        << u"TestFrm6"_s << Input::Paste << QString() << u"а\vб\fв\u0085г"_s << u"а\nб\nв\nг"_s;
+    QTest::newRow("an input method's Windows line break is one character on page 2")
+        << u"TestFrm2"_s << Input::InputMethod << QString(55, u'а') << u"\r\nб"_s
+        << QString(55, u'а') + u"\nб"_s;
+    QTest::newRow("a dropped form feed is one line break on page 5")
+        << u"TestFrm5"_s << Input::Drop << QString(58, u'а') << u"\fб"_s
+        << QString(58, u'а') + u"\nб"_s;
 }
 
 void WizardPagesTest::textLimits()
@@ -461,6 +486,59 @@ void WizardPagesTest::singleLineBoxesTakeNoLineBreaks()
     QCOMPARE(line->cursorPosition(), int(expected.size()));
     surveydriver::type(line, u"в"_s);
     QCOMPARE(line->text(), expected + u"в"_s);
+}
+
+void WizardPagesTest::boxesKeepWhatWasTyped_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("box");
+    QTest::addColumn<Input>("input");
+
+    const QList<std::pair<QString, int>> boxes = {
+        {u"TestFrm"_s, 0},  {u"TestFrm"_s, 1},  {u"TestFrm"_s, 2}, {u"TestFrm2"_s, 0},
+        {u"TestFrm3"_s, 0}, {u"TestFrm5"_s, 0}, {u"TestFrm6"_s, 0}};
+    for (const auto& [page, box] : boxes) {
+        const QByteArray name = page.toLatin1();
+        QTest::addRow("%s box %d keeps a typed no-break space", name.constData(), box)
+            << page << box << Input::Typing;
+        QTest::addRow("%s box %d keeps a pasted no-break space", name.constData(), box)
+            << page << box << Input::Paste;
+    }
+}
+
+void WizardPagesTest::boxesKeepWhatWasTyped()
+{
+    QFETCH(QString, page);
+    QFETCH(int, box);
+    QFETCH(Input, input);
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    QWidget* target = textBoxes(page).at(box);
+    // A no-break space and a soft hyphen: neither is a line break or a plain space.
+    const QString typed = u"5\u00A0км пол\u00ADный"_s;
+    if (input == Input::Typing) {
+        for (const QChar character : typed)
+            typeOne(target, QString(character));
+    } else {
+        bring(target, input, typed);
+    }
+    QCOMPARE(textOf(target), typed);
+}
+
+void WizardPagesTest::aFullOneLineBoxRefusesAKeyAndKeepsItsUndo()
+{
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    auto* line = qobject_cast<QLineEdit*>(textBoxes(u"TestFrm3"_s).first());
+    QVERIFY(line);
+    const QString full(31, u'я');
+    surveydriver::type(line, full);
+    surveydriver::type(line, u"ы"_s);
+    QCOMPARE(line->text(), full);
+    QCOMPARE(line->cursorPosition(), 31);
+    QVERIFY(line->isUndoAvailable());
+    line->undo();
+    QVERIFY(line->text().size() < 31);
 }
 
 void WizardPagesTest::enterInAnEmptyBoxBreaksTheLine()

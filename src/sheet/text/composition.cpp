@@ -1,5 +1,7 @@
 #include "composition.h"
 
+#include <core/linebreaks.h>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -11,42 +13,11 @@ namespace {
 // The opening's last characters, "влияет  только", that give way to the plural verb.
 constexpr qsizetype singularEndingLength = 14;
 
-bool isLineBreak(QChar character)
-{
-    switch (character.unicode()) {
-    case u'\n':
-    case u'\v':
-    case u'\f':
-    case u'\r':
-    case 0x0085: // next line
-    case 0x2028: // line separator
-    case 0x2029: // paragraph separator
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 QString singleLine(const QString& typed)
 {
-    if (std::none_of(typed.cbegin(), typed.cend(), isLineBreak))
-        return typed;
-    QString line;
-    line.reserve(typed.size());
-    for (qsizetype i = 0; i < typed.size(); ++i) {
-        const QChar character = typed.at(i);
-        if (!isLineBreak(character)) {
-            line += character;
-            continue;
-        }
-        // CR LF is one break.
-        if (character == u'\r' && i + 1 < typed.size() && typed.at(i + 1) == u'\n')
-            ++i;
-        line += u' ';
-    }
-    return line;
+    return core::replaceLineBreaks(typed, u' ');
 }
 
 QString isolated(const QString& typed)
