@@ -26,10 +26,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -67,19 +65,6 @@ int cursorOf(QWidget* box)
     if (auto* line = qobject_cast<QLineEdit*>(box))
         return line->cursorPosition();
     return static_cast<wizard::TextBox*>(box)->textCursor().position();
-}
-
-void clear(QWidget* box)
-{
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(box, Qt::Key_Backspace);
-}
-
-// Waits for two ticks of the page's completion timer, so its rule has seen the latest state.
-void waitForTicks(QTimer* timer)
-{
-    QSignalSpy ticks(timer, &QTimer::timeout);
-    QTRY_VERIFY(ticks.size() >= 2);
 }
 
 enum class Input
@@ -214,7 +199,7 @@ void WizardPagesTest::textRule()
     for (QWidget* box : boxes)
         QTest::keyClick(box, Qt::Key_Space);
     QTRY_VERIFY(forward->isEnabled());
-    clear(boxes[emptied]);
+    surveydriver::clear(boxes[emptied]);
     QCOMPARE(textOf(boxes[emptied]), QString());
     QTRY_VERIFY(!forward->isEnabled());
     surveydriver::type(boxes[emptied], u"Я"_s);
@@ -282,7 +267,7 @@ void WizardPagesTest::lastPageRule()
         if (qobject_cast<QGroupBox*>(option->parentWidget())->title() != missing)
             QTest::mouseClick(option, Qt::LeftButton);
     }
-    waitForTicks(page.Timer1);
+    QVERIFY(surveydriver::waitForTicks(u"TestFrm7"_s));
     QCOMPARE(page.Command1->isEnabled(), enabled);
 }
 
