@@ -3,12 +3,10 @@
 #include "surveydriver.h"
 
 #include <app/mainfrm.h>
-#include <core/clock.h>
 #include <forms/forms.h>
 #include <forms/modal.h>
 #include <sheet/printfrm.h>
 #include <sheet/sheetlabel.h>
-#include <sheet/text/composition.h>
 #include <wizard/monthview.h>
 #include <wizard/testfrm.h>
 #include <wizard/textquestionpage.h>
@@ -394,11 +392,11 @@ void TestPrintFrm::typedRightToLeftLeavesTheAgeAfterTheName()
     answers.surname = surname;
     answers.name = name;
     answers.patronymic = patronymic;
+    // Born on 11 April 1980, the respondent page's first date.
+    const fixture::FixedToday today(QDate(2026, 12, 22));
     QVERIFY(surveydriver::completeSurvey(answers));
     SheetLabel* line = sheet().Label1[3];
-    namespace text = ::sheet::text;
-    const int age = text::ageInYears(core::today(), 1980, 4, 11);
-    const QString tail = u","_s + text::ageText(age) + text::yearWord(age);
+    const QString tail = u", 46 лет"_s;
     QVERIFY(line->caption().endsWith(tail));
 
     TextItemRecorder recorder(line->size());

@@ -493,13 +493,14 @@ void WizardPagesTest::figureFollowsTheSex()
 
 void WizardPagesTest::calendar()
 {
+    const fixture::FixedToday today(QDate(2026, 12, 22));
     fixture::MainWindow survey;
     QVERIFY(survey.open());
     wizard::MonthView* calendar = Forms::get<TestFrm>().MonthView1;
     QCOMPARE(calendar->selectedDate(), QDate(1980, 4, 11));
     QCOMPARE(calendar->yearShown(), 1980);
     QCOMPARE(calendar->monthShown(), 4);
-    QCOMPARE(calendar->maximumDate(), QDate::currentDate());
+    QCOMPARE(calendar->maximumDate(), QDate(2026, 12, 22));
     // Russian even when the system's locale is not.
     auto* month = calendar->findChild<QToolButton*>(u"qt_calendar_monthbutton"_s);
     QVERIFY(month);
@@ -552,7 +553,6 @@ void WizardPagesTest::calendarParts_data()
     QTest::addColumn<char>("part");
     QTest::addColumn<int>("value");
     QTest::addColumn<QDate>("expected");
-    const QDate today = QDate::currentDate();
     QTest::newRow("the year alone changes")
         << QDate(1980, 4, 11) << 'y' << 1975 << QDate(1975, 4, 11);
     QTest::newRow("the month alone changes")
@@ -564,7 +564,7 @@ void WizardPagesTest::calendarParts_data()
     QTest::newRow("day 31 of April is the 30th")
         << QDate(1980, 4, 11) << 'd' << 31 << QDate(1980, 4, 30);
     QTest::newRow("a date after today is today")
-        << QDate(1980, 4, 11) << 'y' << today.year() + 1 << today;
+        << QDate(1980, 4, 11) << 'y' << 2027 << QDate(2026, 12, 22);
 }
 
 void WizardPagesTest::calendarParts()
@@ -573,6 +573,7 @@ void WizardPagesTest::calendarParts()
     QFETCH(char, part);
     QFETCH(int, value);
     QFETCH(QDate, expected);
+    const fixture::FixedToday today(QDate(2026, 12, 22));
     wizard::MonthView calendar;
     calendar.setSelectedDate(from);
     if (part == 'd')
