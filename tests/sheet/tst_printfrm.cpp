@@ -435,8 +435,9 @@ void TestPrintFrm::sheetOpensCentredForThePresentWidth()
     QTRY_VERIFY(m_main->scaleWidth() > sheet().twipsWidth());
     QVERIFY(surveydriver::completeSurvey());
     PrintFrm& frm = sheet();
-    const float expected = (float(m_main->scaleWidth()) - 7935.0f) / 2.0f;
-    QCOMPARE(frm.twipsLeft(), double(expected));
+    // Centred, at the size it has until it is activated: as much room on its right as on its
+    // left.
+    QCOMPARE(frm.twipsLeft(), m_main->scaleWidth() - frm.twipsLeft() - 7935.0);
     QVERIFY(frm.mapTo(m_main->clientArea(), QPoint()).x() > 0);
 }
 

@@ -100,7 +100,9 @@ void WizardFlowTest::placeSizeAndIconGoForward()
             survey->resize(700, 560);
             const forms::Form& shown = Forms::instance().form(pages[index]);
             QTRY_VERIFY(placeOf(shown) != place);
-            QCOMPARE(shown.twipsLeft(), (survey->scaleWidth() - shown.twipsWidth()) / 2);
+            // Centred: as much room on its right as on its left.
+            QCOMPARE(shown.twipsLeft(),
+                     survey->scaleWidth() - shown.twipsLeft() - shown.twipsWidth());
             place = placeOf(shown);
         }
         QVERIFY(surveydriver::answer(pages[index], tour));
