@@ -634,11 +634,37 @@ void WizardPagesTest::tabOrder_data()
     QTest::newRow("respondent page: the selected sex, the date, the three names, Далее >")
         << u"TestFrm"_s << QStringList{u"Женский"_s,  u"Дата рождения"_s, u"Фамилия"_s, u"Имя"_s,
                                        u"Отчество"_s, u"Далее >"_s,       u"Женский"_s};
+    QTest::newRow("page 1: Далее >, < Назад, the four boxes in page order")
+        << u"TestFrm1"_s
+        << QStringList{u"Далее >"_s,
+                       u"< Назад"_s,
+                       u"профессиональные (педагогическое мастерство др.)"_s,
+                       u"личностные (характер, самооценка и др.)"_s,
+                       u"интеллектуальные и академические (ум, эрудиция, способность к "
+                       u"развитию и др.)"_s,
+                       u"коммуникативные (общение с коллегами, учащимися, родителями и др.)"_s,
+                       u"Далее >"_s};
+    QTest::newRow("page 2: < Назад, Далее >, the answer")
+        << u"TestFrm2"_s
+        << QStringList{u"< Назад"_s, u"Далее >"_s,
+                       u"Каких качеств не хватает современному учителю?"_s, u"< Назад"_s};
+    QTest::newRow("page 3: < Назад, Далее >, the answer")
+        << u"TestFrm3"_s
+        << QStringList{u"< Назад"_s, u"Далее >"_s,
+                       u"Что Вы цените больше всего в современном учителе?"_s, u"< Назад"_s};
+    QTest::newRow("page 4: < Назад, Далее >, the chosen influence")
+        << u"TestFrm4"_s << QStringList{u"< Назад"_s, u"Далее >"_s, u"сам учитель"_s, u"< Назад"_s};
     QTest::newRow("page 5: Далее >, < Назад, the answer")
         << u"TestFrm5"_s
         << QStringList{u"Далее >"_s, u"< Назад"_s,
                        u"Перечислите нравственные черты характера, которыми должен обладать "
                        u"современный учитель."_s,
+                       u"Далее >"_s};
+    QTest::newRow("page 6: Далее >, < Назад, the answer")
+        << u"TestFrm6"_s
+        << QStringList{u"Далее >"_s, u"< Назад"_s,
+                       u"Перечислите права и обязанности, которыми должен обладать "
+                       u"современный педагог."_s,
                        u"Далее >"_s};
     QTest::newRow("last page: the buttons, then the chosen option of each frame in table order")
         << u"TestFrm7"_s
