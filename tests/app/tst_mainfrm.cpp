@@ -109,6 +109,11 @@ void TestMainFrm::monthNames()
     QCOMPARE(MonthNames[1], u"января"_s);
     QCOMPARE(MonthNames[5], u"мая"_s);
     QCOMPARE(MonthNames[12], u"декабря"_s);
+    // The whole table, in the genitive, from January at index 1.
+    const QStringList genitive{u"января"_s,   u"февраля"_s, u"марта"_s,  u"апреля"_s,
+                               u"мая"_s,      u"июня"_s,    u"июля"_s,   u"августа"_s,
+                               u"сентября"_s, u"октября"_s, u"ноября"_s, u"декабря"_s};
+    QCOMPARE(QStringList(MonthNames.begin() + 1, MonthNames.end()), genitive);
 }
 
 void TestMainFrm::russianDialogsAndDesignFonts()

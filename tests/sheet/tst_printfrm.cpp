@@ -107,6 +107,7 @@ private Q_SLOTS:
     void wholeSurveyComposesTheSheet();
     void dateLineAndAgeOnTheDay_data();
     void dateLineAndAgeOnTheDay();
+    void dateLineNamesEveryMonth();
     void emptyAnswersHideTheirRows_data();
     void emptyAnswersHideTheirRows();
     void markupShowsLiterally();
@@ -255,6 +256,32 @@ void TestPrintFrm::dateLineAndAgeOnTheDay()
     QCOMPARE(forms::Forms::get<TestFrm>().MonthView1->selectedDate(), born);
     QCOMPARE(sheet().Label1[1]->caption(), dateLine);
     QCOMPARE(sheet().Label1[3]->caption(), respondentLine);
+}
+
+void TestPrintFrm::dateLineNamesEveryMonth()
+{
+    QVERIFY(surveydriver::completeSurvey());
+    const QList<std::pair<QDate, QString>> days{
+        {QDate(2027, 1, 31), u"31 января 2027 года"_s},
+        {QDate(2027, 2, 1), u"1 февраля 2027 года"_s},
+        {QDate(2027, 3, 8), u"8 марта 2027 года"_s},
+        {QDate(2027, 4, 12), u"12 апреля 2027 года"_s},
+        {QDate(2027, 5, 9), u"9 мая 2027 года"_s},
+        {QDate(2027, 6, 22), u"22 июня 2027 года"_s},
+        {QDate(2027, 7, 4), u"4 июля 2027 года"_s},
+        {QDate(2027, 8, 30), u"30 августа 2027 года"_s},
+        {QDate(2027, 9, 1), u"1 сентября 2027 года"_s},
+        {QDate(2027, 10, 15), u"15 октября 2027 года"_s},
+        {QDate(2027, 11, 7), u"7 ноября 2027 года"_s},
+        {QDate(2027, 12, 31), u"31 декабря 2027 года"_s},
+    };
+    for (const auto& [day, line] : days) {
+        // The sheet takes the date as it is activated again, here after the About box.
+        const fixture::FixedToday today(day);
+        forms::Modal::setNextAnswer([](QDialog&) { return 0; });
+        m_main->AboutProgram->trigger();
+        QCOMPARE(sheet().Label1[1]->caption(), line);
+    }
 }
 
 void TestPrintFrm::emptyAnswersHideTheirRows_data()
