@@ -1,6 +1,7 @@
 #include "fixedtoday.h"
 #include "mainwindow.h"
 #include "surveydriver.h"
+#include "templatesheet.h"
 
 #include <app/mainfrm.h>
 #include <forms/forms.h>
@@ -27,6 +28,13 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Where a place on the sheet, in millimetres, falls on the screen: pixels from the sheet's
+// corner.
+int onScreen(double millimetres)
+{
+    return qRound(millimetres / 25.4 * QGuiApplication::primaryScreen()->logicalDotsPerInch());
+}
 
 // A paint device that keeps the text items drawn on it, in the order and at the places the
 // text layout put them: what the eye reads from left to right.
@@ -103,6 +111,8 @@ private Q_SLOTS:
     void cleanup();
 
     void templateAsStored();
+    void everyLabelStandsAsDesigned();
+    void rulesAreDrawnAtTheirMillimetres();
     void loadPlacesSheetCentredAtTop300();
     void wholeSurveyComposesTheSheet();
     void dateLineAndAgeOnTheDay_data();
@@ -163,6 +173,61 @@ void TestPrintFrm::templateAsStored()
         QVERIFY(label->isVisibleTo(&frm));
     QCOMPARE(frm.Line1[0], QLineF(6.35, 14.82, 133.35, 14.82));
     QCOMPARE(frm.Line1[1], QLineF(6.35, 97.37, 133.35, 97.37));
+}
+
+void TestPrintFrm::everyLabelStandsAsDesigned()
+{
+    // Caption, place on the screen and font of each label, one line each.
+    const auto line = [](qsizetype index, const QString& caption, QPoint place,
+                         const QString& family, double points, bool bold) {
+        return u"Label1(%1) \"%2\" at %3, %4 px in %5 %6%7"_s.arg(index)
+            .arg(caption)
+            .arg(place.x())
+            .arg(place.y())
+            .arg(family)
+            .arg(points)
+            .arg(bold ? u" bold"_s : QString());
+    };
+    // Against a copy of the template drawn in twips.
+    QStringList designed;
+    const print::SheetValue design = templatesheet::stored();
+    for (qsizetype index = 0; index < design.labels.size(); ++index) {
+        const print::SheetValue::Label& label = design.labels.at(index);
+        designed << line(index, label.caption, QPoint(onScreen(label.left), onScreen(label.top)),
+                         label.fontName, label.fontSize, label.bold);
+    }
+    QStringList shown;
+    const PrintFrm& frm = sheet();
+    for (std::size_t index = 0; index < frm.Label1.size(); ++index) {
+        const QLabel* label = frm.Label1[index];
+        const QFont font = label->font();
+        shown << line(qsizetype(index), label->text(), label->pos(), font.family(),
+                      font.pointSizeF(), font.bold());
+        QVERIFY(!font.italic() && !font.underline());
+    }
+    QCOMPARE(shown, designed);
+}
+
+void TestPrintFrm::rulesAreDrawnAtTheirMillimetres()
+{
+    QVERIFY(surveydriver::completeSurvey());
+    const QImage grab = sheet().grab().toImage();
+    const double ratio = grab.devicePixelRatio();
+    const auto dark = [&grab, ratio](int x, int y) {
+        return qGray(grab.pixel(qRound(x * ratio), qRound(y * ratio))) < 128;
+    };
+    for (const QLineF& rule : templatesheet::stored().rules) {
+        const int y = onScreen(rule.y1());
+        const int from = onScreen(rule.x1());
+        const int to = onScreen(rule.x2());
+        const QString at = u"the rule at %1 mm"_s.arg(rule.y1());
+        // One thin line across the column, and nothing of it beside its row or past its ends.
+        for (int x = from; x <= to; ++x) {
+            QVERIFY2(dark(x, y), qPrintable(at + u" is not drawn at %1 px"_s.arg(x)));
+            QVERIFY2(!dark(x, y - 2) && !dark(x, y + 2), qPrintable(at + u" is not thin"_s));
+        }
+        QVERIFY2(!dark(from - 3, y) && !dark(to + 3, y), qPrintable(at + u" runs past its ends"_s));
+    }
 }
 
 void TestPrintFrm::loadPlacesSheetCentredAtTop300()
