@@ -49,15 +49,6 @@ template <class Page> Page& page()
     return forms::Forms::get<Page>();
 }
 
-// Runs what the event loop would run now, deferred deletes included, as the running program
-// does between a user's actions.
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // Every question answered, so that every line of the sheet shows.
 const surveydriver::Answers answers = surveydriver::Answers::everyLine();
 
@@ -67,21 +58,19 @@ bool step(int index)
     return surveydriver::leave(wizard::pageNames().value(index), answers);
 }
 
-bool walkTo(int pageIndex)
+// The whole survey from the respondent page: the sheet is shown.
+bool completeSurvey()
 {
-    for (int index = 0; index < pageIndex; ++index) {
-        if (!step(index)) {
-            std::fprintf(stderr, "likozor_bench: page %d does not let the survey go on\n", index);
-            return false;
-        }
-    }
-    return true;
+    if (surveydriver::completeSurvey(answers))
+        return true;
+    std::fprintf(stderr, "likozor_bench: the survey does not reach the sheet\n");
+    return false;
 }
 
 void newSurvey(MainFrm& mainFrm)
 {
     mainFrm.NewTest_Click();
-    settle();
+    surveydriver::settle();
 }
 
 int visibleSheetLabels()
@@ -129,14 +118,14 @@ int compose(int runs)
     QList<double> times;
     for (int run = 0; run <= runs; ++run) {
         page<TestFrm>().showForm();
-        settle();
+        surveydriver::settle();
         const int before = counter.paints;
         QElapsedTimer timer;
         timer.start();
         sheet.showForm();
         while (counter.paints == before && timer.elapsed() < 2000)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
-        settle();
+        surveydriver::settle();
         if (run > 0) // the first run warms fonts and caches
             times.append(double(timer.nsecsElapsed()) / 1e6);
     }
@@ -157,7 +146,7 @@ int printRuns(MainFrm& mainFrm, int runs)
         timer.start();
         mainFrm.PrintResult_Click();
         const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-        settle();
+        surveydriver::settle();
         if (warned) {
             std::fprintf(stderr, "likozor_bench: the printer is not ready\n");
             return 1;
@@ -216,7 +205,7 @@ int soak(MainFrm& mainFrm, int surveys)
         }
         if (survey == surveys)
             break;
-        if (!walkTo(8))
+        if (!completeSurvey())
             return 1;
         newSurvey(mainFrm);
     }
@@ -253,7 +242,7 @@ int main(int argc, char* argv[])
         status = idle(number(1));
     } else if (mode == u"soak") {
         status = soak(mainFrm, number(1));
-    } else if (walkTo(8)) {
+    } else if (completeSurvey()) {
         if (visibleSheetLabels() != int(page<PrintFrm>().Label1.size())) {
             std::fprintf(stderr, "likozor_bench: %d of the sheet's labels show, not all\n",
                          visibleSheetLabels());

@@ -56,11 +56,14 @@ void startUp()
     registerForms();
 }
 
-std::unique_ptr<MainFrm> openMainWindow()
+std::unique_ptr<MainFrm> openMainWindow(FirstShow firstShow)
 {
     auto mainFrm = std::make_unique<MainFrm>();
     mainFrm->Form_Load();
-    mainFrm->showMaximisedAtStart();
+    if (firstShow == FirstShow::Maximised)
+        mainFrm->showMaximisedAtStart();
+    else
+        mainFrm->show();
     return mainFrm;
 }
 

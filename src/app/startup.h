@@ -17,9 +17,17 @@ void registerForms();
 // forms. Once per process.
 void startUp();
 
+// How the main window comes up: maximised as the program asks, or at its restored size, as
+// on a window system that does not maximise a window before it is first shown.
+enum class FirstShow
+{
+    Maximised,
+    Restored
+};
+
 // The main window as the program opens it: loaded, the respondent page shown and centred,
 // maximised. Shared by Main and the tests, so that both open it the same way.
-std::unique_ptr<MainFrm> openMainWindow();
+std::unique_ptr<MainFrm> openMainWindow(FirstShow firstShow = FirstShow::Maximised);
 
 } // namespace app
 

@@ -29,6 +29,18 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The space a form leaves in the client area left of it and right of it, then above and below
+// it, in twips: a centred form leaves the same on either side.
+QList<double> margins(const MainFrm& mainFrm, const forms::Form& form)
+{
+    return {form.twipsLeft(), mainFrm.scaleWidth() - form.twipsLeft() - form.twipsWidth(),
+            form.twipsTop(), mainFrm.scaleHeight() - form.twipsTop() - form.twipsHeight()};
+}
+
+} // namespace
+
 class TestMainFrm : public QObject
 {
     Q_OBJECT
@@ -97,6 +109,11 @@ void TestMainFrm::monthNames()
     QCOMPARE(MonthNames[1], u"января"_s);
     QCOMPARE(MonthNames[5], u"мая"_s);
     QCOMPARE(MonthNames[12], u"декабря"_s);
+    // The whole table, in the genitive, from January at index 1.
+    const QStringList genitive{u"января"_s,   u"февраля"_s, u"марта"_s,  u"апреля"_s,
+                               u"мая"_s,      u"июня"_s,    u"июля"_s,   u"августа"_s,
+                               u"сентября"_s, u"октября"_s, u"ноября"_s, u"декабря"_s};
+    QCOMPARE(QStringList(MonthNames.begin() + 1, MonthNames.end()), genitive);
 }
 
 void TestMainFrm::russianDialogsAndDesignFonts()
@@ -137,8 +154,8 @@ void TestMainFrm::sheetLoadsCentredInTheMaximisedWindow()
 {
     forms::Form& sheet = form(u"PrintFrm"_s);
     QVERIFY(m_main->isMaximized());
-    QCOMPARE(sheet.twipsLeft(),
-             double((float(m_main->scaleWidth()) - float(sheet.twipsWidth())) / 2));
+    const QList<double> around = margins(*m_main, sheet);
+    QCOMPARE(around[0], around[1]);
     QVERIFY(sheet.twipsLeft() > 0);
 }
 
@@ -231,10 +248,9 @@ void TestMainFrm::startsWithCentredRespondentPageAndAllFormsLoaded()
     forms::Form& page = form(u"TestFrm"_s);
     QVERIFY(page.isShown());
     QCOMPARE(forms::Forms::instance().activeForm(), &page);
-    QCOMPARE(page.twipsLeft(),
-             double((float(m_main->scaleWidth()) - float(page.twipsWidth())) / 2));
-    QCOMPARE(page.twipsTop(),
-             double((float(m_main->scaleHeight()) - float(page.twipsHeight())) / 2));
+    const QList<double> around = margins(*m_main, page);
+    QCOMPARE(around[0], around[1]);
+    QCOMPARE(around[2], around[3]);
     QVERIFY(enabledCommands(false, false));
     for (const QString& name : wizard::pageNames() + QStringList{u"PrintFrm"_s}) {
         QVERIFY2(forms::Forms::instance().isLoaded(name), qPrintable(name));
@@ -246,27 +262,37 @@ void TestMainFrm::centerChild_data()
 {
     QTest::addColumn<double>("childWidth");
     QTest::addColumn<double>("childHeight");
-    QTest::newRow("an even difference centres on whole twips") << 3000.0 << 2000.0;
-    QTest::newRow("an odd difference keeps its half twip") << 3001.0 << 2001.0;
-    QTest::newRow("a child larger than the client area goes negative") << 90001.0 << 60000.0;
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("top");
+    // In a client area of 7200 × 4800 twips.
+    QTest::newRow("an even difference centres on whole twips")
+        << 3000.0 << 2000.0 << 2100.0 << 1400.0;
+    QTest::newRow("an odd difference keeps its half twip") << 3001.0 << 2001.0 << 2099.5 << 1399.5;
+    QTest::newRow("a child larger than the client area goes negative")
+        << 90001.0 << 60000.0 << -41400.5 << -27600.0;
 }
 
 void TestMainFrm::centerChild()
 {
     QFETCH(double, childWidth);
     QFETCH(double, childHeight);
+    QFETCH(double, left);
+    QFETCH(double, top);
+    m_main->showNormal();
+    QTRY_VERIFY(!m_main->isMaximized());
+    const QSize client(forms::toPixels(7200), forms::toPixels(4800));
+    m_main->resize(m_main->size() + client - m_main->clientArea()->size());
+    QTRY_COMPARE(m_main->clientArea()->size(), client);
+    QCOMPARE(m_main->scaleWidth(), 7200.0);
+    QCOMPARE(m_main->scaleHeight(), 4800.0);
+
     forms::Form& page = form(u"TestFrm3"_s);
     page.resizeTwips(childWidth, childHeight);
     m_main->CenterChild(page);
-    const double left = (m_main->scaleWidth() - childWidth) / 2;
-    const double top = (m_main->scaleHeight() - childHeight) / 2;
     QCOMPARE(page.twipsLeft(), left);
     QCOMPARE(page.twipsTop(), top);
     QCOMPARE(page.twipsWidth(), childWidth);
-    if (childWidth > m_main->scaleWidth())
-        QVERIFY(page.twipsLeft() < 0);
-    if (int(m_main->scaleWidth() - childWidth) % 2 != 0)
-        QCOMPARE(page.twipsLeft() - std::floor(page.twipsLeft()), 0.5);
+    QCOMPARE(page.twipsHeight(), childHeight);
 }
 
 void TestMainFrm::resizeCentresShownPageAndMovesSheetSideways()
@@ -274,21 +300,20 @@ void TestMainFrm::resizeCentresShownPageAndMovesSheetSideways()
     m_main->showNormal();
     m_main->resize(900, 700);
     forms::Form& page = form(u"TestFrm"_s);
-    QTRY_COMPARE(page.twipsLeft(), (m_main->scaleWidth() - page.twipsWidth()) / 2);
-    QCOMPARE(page.twipsTop(), (m_main->scaleHeight() - page.twipsHeight()) / 2);
+    QTRY_COMPARE(margins(*m_main, page)[0], margins(*m_main, page)[1]);
+    QCOMPARE(margins(*m_main, page)[2], margins(*m_main, page)[3]);
     forms::Form& sheet = form(u"PrintFrm"_s);
     const double hiddenSheetLeft = sheet.twipsLeft();
 
     m_main->resize(1000, 760);
-    QTRY_COMPARE(page.twipsLeft(), (m_main->scaleWidth() - page.twipsWidth()) / 2);
+    QTRY_COMPARE(margins(*m_main, page)[0], margins(*m_main, page)[1]);
     QCOMPARE(sheet.twipsLeft(), hiddenSheetLeft);
 
     QVERIFY(surveydriver::completeSurvey());
     QVERIFY(sheet.isShown());
     const double sheetTop = sheet.twipsTop();
     m_main->resize(m_main->minimumSizeHint().width(), 500);
-    QTRY_COMPARE(sheet.twipsLeft(),
-                 double((float(m_main->scaleWidth()) - float(sheet.twipsWidth())) / 2));
+    QTRY_COMPARE(margins(*m_main, sheet)[0], margins(*m_main, sheet)[1]);
     QVERIFY(sheet.twipsLeft() < 0);
     QCOMPARE(sheet.twipsTop(), sheetTop);
 }

@@ -29,13 +29,8 @@ MainWindow::~MainWindow()
 
 bool MainWindow::open(State state)
 {
-    if (state == State::Maximised) {
-        m_main = app::openMainWindow();
-    } else {
-        m_main = std::make_unique<MainFrm>();
-        m_main->Form_Load();
-        m_main->show();
-    }
+    m_main = app::openMainWindow(state == State::Maximised ? app::FirstShow::Maximised
+                                                           : app::FirstShow::Restored);
     if (!QTest::qWaitForWindowExposed(m_main.get()))
         return false;
     QApplication::setActiveWindow(m_main.get());

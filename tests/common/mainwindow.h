@@ -25,8 +25,8 @@ public:
     enum class State
     {
         Maximised, // as the program starts
-        Restored   // at its restored size, as if the user had un-maximised it before its first
-                   // display
+        Restored   // at its restored size, as a window system that does not maximise it
+                   // shows it first
     };
     // Opens it as the program starts, and waits until it is on screen and active.
     bool open(State state = State::Maximised);

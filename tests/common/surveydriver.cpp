@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -62,14 +63,6 @@ QTimer* completionTimer(const QString& page)
     if (page == QLatin1StringView(TestFrm::FormName))
         return forms::Forms::get<TestFrm>().Timer1;
     return static_cast<wizard::QuestionPage&>(form(page)).Timer1;
-}
-
-// As the running program does between one user action and the next.
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QWidget* focused()
@@ -198,6 +191,19 @@ bool answerLooks(const Answers& answers, Input input)
 }
 
 } // namespace
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool waitForTicks(const QString& page)
+{
+    const QSignalSpy ticks(completionTimer(page), &QTimer::timeout);
+    return QTest::qWaitFor([&ticks] { return ticks.size() >= 2; }, Patience);
+}
 
 void setPace(Pace newPace)
 {

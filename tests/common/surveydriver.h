@@ -85,6 +85,13 @@ bool completeSurvey(const Answers& answers = {}, Input input = Input::Mouse);
 QPushButton* forwardButton(const QString& page);
 QPushButton* backButton(const QString& page);
 
+// Runs what the event loop would run now, deferred deletes included, as the running program
+// does between one user action and the next.
+void settle();
+// Waits for two ticks of the page's completion timer, so that its rule has seen the latest
+// state of the page.
+bool waitForTicks(const QString& page);
+
 // Types text into a box as key presses, without moving the focus.
 void type(QWidget* box, const QString& text);
 // Empties a box as a user would: select all, then delete.

@@ -142,7 +142,7 @@ void TestPageLayout::drawsTheRulesWithAScreenPixelAtOneAndAHalfTimes()
 {
     const print::PageDrawing page = print::layOut(templatesheet::stored());
     for (const print::PageDrawing::Rule& rule : page.rules)
-        QCOMPARE(rule.penWidth, double(float(1.5 * 25.4 / 96)));
+        QCOMPARE(rule.penWidth, double(0.396875f));
 }
 
 void TestPageLayout::skipsHiddenLabels_data()
@@ -158,6 +158,11 @@ void TestPageLayout::skipsHiddenLabels()
 {
     QFETCH(QList<int>, hidden);
 
+    // Each label's top on paper, 1.5 times its place on the sheet.
+    const QList<float> printedTops{12.7f,    149.225f, 31.75f,   31.75f,  47.625f,
+                                   53.975f,  60.325f,  66.675f,  73.025f, 73.025f,
+                                   79.375f,  85.725f,  92.075f,  98.425f, 104.775f,
+                                   111.125f, 123.825f, 130.175f, 136.525f};
     print::SheetValue sheet = templatesheet::stored();
     QStringList expected;
     QList<float> expectedTops;
@@ -168,7 +173,7 @@ void TestPageLayout::skipsHiddenLabels()
             continue;
         }
         expected << (i == 18 ? u"   глазами."_s : sheet.labels.at(i).caption);
-        expectedTops << sheet.labels.at(i).top * 1.5f;
+        expectedTops << printedTops.at(i);
         expectedLabels << i;
     }
     const print::PageDrawing page = print::layOut(sheet);

@@ -1,3 +1,4 @@
+#include "fixedtoday.h"
 #include "mainwindow.h"
 #include "pagecheck.h"
 #include "pdftools.h"
@@ -10,7 +11,6 @@
 #include <print/printing.h>
 #include <sheet/printfrm.h>
 #include <sheet/sheetlabel.h>
-#include <sheet/text/composition.h>
 #include <wizard/testfrm.h>
 #include <wizard/textbox.h>
 #include <wizard/textquestionpage.h>
@@ -183,8 +183,9 @@ void TestPrintResult::printsTheAgeAfterARightToLeftName()
     TestFrm& respondent = forms::Forms::get<TestFrm>();
     respondent.Text1->setText(surname);
     respondent.Text3->setText(patronymic);
+    // Born on 11 April 1980, the respondent page's first date.
+    const fixture::FixedToday today(QDate(2026, 12, 22));
     recompose();
-    const int age = sheet::text::ageInYears(QDate::currentDate(), 1980, 4, 11);
 
     const QList<pdftools::Page> pages = pressPrint(u"rtl.pdf"_s);
     QCOMPARE(pages.size(), 1);
@@ -196,8 +197,8 @@ void TestPrintResult::printsTheAgeAfterARightToLeftName()
     // The row ends in the comma, the age and its word, in that order, after all of the name.
     QVERIFY2(row.size() >= 4, qPrintable(read.join(u' ')));
     QVERIFY2(row.at(row.size() - 3).text.endsWith(u','), qPrintable(read.join(u' ')));
-    QCOMPARE(row.at(row.size() - 2).text, QString::number(age));
-    QCOMPARE(row.last().text, sheet::text::yearWord(age).trimmed());
+    QCOMPARE(row.at(row.size() - 2).text, u"46"_s);
+    QCOMPARE(row.last().text, u"лет"_s);
     const double tailStarts = row.at(row.size() - 2).box.left();
     for (qsizetype i = 0; i < row.size() - 2; ++i)
         QVERIFY2(row.at(i).box.right() <= tailStarts, qPrintable(read.join(u' ')));

@@ -302,7 +302,8 @@ void TestComposition::imageLines_data()
     QTest::addColumn<QString>("opening");
     QTest::addColumn<OptionalText>("answer");
 
-    const QString singular = imageOpening.toString();
+    const QString singular =
+        u"На формирование имиджа современного учителя,  я думаю,  влияет  только"_s;
     const QString plural =
         u"На формирование имиджа современного учителя,  я думаю,  влияют только"_s;
 
@@ -317,7 +318,7 @@ void TestComposition::imageLines_data()
         << OptionalIndex(3) << u"педагогическое общество"_s << singular
         << OptionalText(u"педагогическое общество."_s);
     QTest::newRow("the mass media take the plural verb after the same two spaces")
-        << OptionalIndex(massMediaOption) << u"средства массовой информации"_s << plural
+        << OptionalIndex(4) << u"средства массовой информации"_s << plural
         << OptionalText(u"средства массовой информации."_s);
     QTest::newRow("no option selected leaves both labels as stored")
         << OptionalIndex() << QString() << singular << OptionalText();
@@ -338,8 +339,8 @@ void TestComposition::imageLines()
 void TestComposition::pluralOpeningIsCutFromTheStoredCaption()
 {
     const QString caption = u"средства массовой информации"_s;
-    const ImageLines first = sheet::text::imageLines(massMediaOption, caption);
-    const ImageLines again = sheet::text::imageLines(massMediaOption, caption);
+    const ImageLines first = sheet::text::imageLines(4, caption);
+    const ImageLines again = sheet::text::imageLines(4, caption);
     QCOMPARE(again.opening, first.opening);
     QVERIFY(first.opening.endsWith(u",  влияют только"));
     QVERIFY(!first.opening.contains(u"влияет"));

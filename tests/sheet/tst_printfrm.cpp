@@ -1,14 +1,13 @@
 #include "fixedtoday.h"
 #include "mainwindow.h"
 #include "surveydriver.h"
+#include "templatesheet.h"
 
 #include <app/mainfrm.h>
-#include <core/clock.h>
 #include <forms/forms.h>
 #include <forms/modal.h>
 #include <sheet/printfrm.h>
 #include <sheet/sheetlabel.h>
-#include <sheet/text/composition.h>
 #include <wizard/monthview.h>
 #include <wizard/testfrm.h>
 #include <wizard/textquestionpage.h>
@@ -29,6 +28,13 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Where a place on the sheet, in millimetres, falls on the screen: pixels from the sheet's
+// corner.
+int onScreen(double millimetres)
+{
+    return qRound(millimetres / 25.4 * QGuiApplication::primaryScreen()->logicalDotsPerInch());
+}
 
 // A paint device that keeps the text items drawn on it, in the order and at the places the
 // text layout put them: what the eye reads from left to right.
@@ -105,10 +111,13 @@ private Q_SLOTS:
     void cleanup();
 
     void templateAsStored();
+    void everyLabelStandsAsDesigned();
+    void rulesAreDrawnAtTheirMillimetres();
     void loadPlacesSheetCentredAtTop300();
     void wholeSurveyComposesTheSheet();
     void dateLineAndAgeOnTheDay_data();
     void dateLineAndAgeOnTheDay();
+    void dateLineNamesEveryMonth();
     void emptyAnswersHideTheirRows_data();
     void emptyAnswersHideTheirRows();
     void markupShowsLiterally();
@@ -164,6 +173,61 @@ void TestPrintFrm::templateAsStored()
         QVERIFY(label->isVisibleTo(&frm));
     QCOMPARE(frm.Line1[0], QLineF(6.35, 14.82, 133.35, 14.82));
     QCOMPARE(frm.Line1[1], QLineF(6.35, 97.37, 133.35, 97.37));
+}
+
+void TestPrintFrm::everyLabelStandsAsDesigned()
+{
+    // Caption, place on the screen and font of each label, one line each.
+    const auto line = [](qsizetype index, const QString& caption, QPoint place,
+                         const QString& family, double points, bool bold) {
+        return u"Label1(%1) \"%2\" at %3, %4 px in %5 %6%7"_s.arg(index)
+            .arg(caption)
+            .arg(place.x())
+            .arg(place.y())
+            .arg(family)
+            .arg(points)
+            .arg(bold ? u" bold"_s : QString());
+    };
+    // Against a copy of the template drawn in twips.
+    QStringList designed;
+    const print::SheetValue design = templatesheet::stored();
+    for (qsizetype index = 0; index < design.labels.size(); ++index) {
+        const print::SheetValue::Label& label = design.labels.at(index);
+        designed << line(index, label.caption, QPoint(onScreen(label.left), onScreen(label.top)),
+                         label.fontName, label.fontSize, label.bold);
+    }
+    QStringList shown;
+    const PrintFrm& frm = sheet();
+    for (std::size_t index = 0; index < frm.Label1.size(); ++index) {
+        const QLabel* label = frm.Label1[index];
+        const QFont font = label->font();
+        shown << line(qsizetype(index), label->text(), label->pos(), font.family(),
+                      font.pointSizeF(), font.bold());
+        QVERIFY(!font.italic() && !font.underline());
+    }
+    QCOMPARE(shown, designed);
+}
+
+void TestPrintFrm::rulesAreDrawnAtTheirMillimetres()
+{
+    QVERIFY(surveydriver::completeSurvey());
+    const QImage grab = sheet().grab().toImage();
+    const double ratio = grab.devicePixelRatio();
+    const auto dark = [&grab, ratio](int x, int y) {
+        return qGray(grab.pixel(qRound(x * ratio), qRound(y * ratio))) < 128;
+    };
+    for (const QLineF& rule : templatesheet::stored().rules) {
+        const int y = onScreen(rule.y1());
+        const int from = onScreen(rule.x1());
+        const int to = onScreen(rule.x2());
+        const QString at = u"the rule at %1 mm"_s.arg(rule.y1());
+        // One thin line across the column, and nothing of it beside its row or past its ends.
+        for (int x = from; x <= to; ++x) {
+            QVERIFY2(dark(x, y), qPrintable(at + u" is not drawn at %1 px"_s.arg(x)));
+            QVERIFY2(!dark(x, y - 2) && !dark(x, y + 2), qPrintable(at + u" is not thin"_s));
+        }
+        QVERIFY2(!dark(from - 3, y) && !dark(to + 3, y), qPrintable(at + u" runs past its ends"_s));
+    }
 }
 
 void TestPrintFrm::loadPlacesSheetCentredAtTop300()
@@ -257,6 +321,32 @@ void TestPrintFrm::dateLineAndAgeOnTheDay()
     QCOMPARE(forms::Forms::get<TestFrm>().MonthView1->selectedDate(), born);
     QCOMPARE(sheet().Label1[1]->caption(), dateLine);
     QCOMPARE(sheet().Label1[3]->caption(), respondentLine);
+}
+
+void TestPrintFrm::dateLineNamesEveryMonth()
+{
+    QVERIFY(surveydriver::completeSurvey());
+    const QList<std::pair<QDate, QString>> days{
+        {QDate(2027, 1, 31), u"31 января 2027 года"_s},
+        {QDate(2027, 2, 1), u"1 февраля 2027 года"_s},
+        {QDate(2027, 3, 8), u"8 марта 2027 года"_s},
+        {QDate(2027, 4, 12), u"12 апреля 2027 года"_s},
+        {QDate(2027, 5, 9), u"9 мая 2027 года"_s},
+        {QDate(2027, 6, 22), u"22 июня 2027 года"_s},
+        {QDate(2027, 7, 4), u"4 июля 2027 года"_s},
+        {QDate(2027, 8, 30), u"30 августа 2027 года"_s},
+        {QDate(2027, 9, 1), u"1 сентября 2027 года"_s},
+        {QDate(2027, 10, 15), u"15 октября 2027 года"_s},
+        {QDate(2027, 11, 7), u"7 ноября 2027 года"_s},
+        {QDate(2027, 12, 31), u"31 декабря 2027 года"_s},
+    };
+    for (const auto& [day, line] : days) {
+        // The sheet takes the date as it is activated again, here after the About box.
+        const fixture::FixedToday today(day);
+        forms::Modal::setNextAnswer([](QDialog&) { return 0; });
+        m_main->AboutProgram->trigger();
+        QCOMPARE(sheet().Label1[1]->caption(), line);
+    }
 }
 
 void TestPrintFrm::emptyAnswersHideTheirRows_data()
@@ -394,11 +484,11 @@ void TestPrintFrm::typedRightToLeftLeavesTheAgeAfterTheName()
     answers.surname = surname;
     answers.name = name;
     answers.patronymic = patronymic;
+    // Born on 11 April 1980, the respondent page's first date.
+    const fixture::FixedToday today(QDate(2026, 12, 22));
     QVERIFY(surveydriver::completeSurvey(answers));
     SheetLabel* line = sheet().Label1[3];
-    namespace text = ::sheet::text;
-    const int age = text::ageInYears(core::today(), 1980, 4, 11);
-    const QString tail = u","_s + text::ageText(age) + text::yearWord(age);
+    const QString tail = u", 46 лет"_s;
     QVERIFY(line->caption().endsWith(tail));
 
     TextItemRecorder recorder(line->size());
@@ -437,8 +527,9 @@ void TestPrintFrm::sheetOpensCentredForThePresentWidth()
     QTRY_VERIFY(m_main->scaleWidth() > sheet().twipsWidth());
     QVERIFY(surveydriver::completeSurvey());
     PrintFrm& frm = sheet();
-    const float expected = (float(m_main->scaleWidth()) - 7935.0f) / 2.0f;
-    QCOMPARE(frm.twipsLeft(), double(expected));
+    // Centred, at the size it has until it is activated: as much room on its right as on its
+    // left.
+    QCOMPARE(frm.twipsLeft(), m_main->scaleWidth() - frm.twipsLeft() - 7935.0);
     QVERIFY(frm.mapTo(m_main->clientArea(), QPoint()).x() > 0);
 }
 

@@ -37,7 +37,6 @@ private:
     void readAboutOverTheSheet();
     void printToPdf(const QString& name);
     static void pressKey(Qt::Key key);
-    static void letPostedEventsRun();
 
     fixture::MainWindow m_main;
     QTemporaryDir m_dir;
@@ -53,7 +52,7 @@ void TestSoak::initTestCase()
 void TestSoak::cleanupTestCase()
 {
     m_main.close();
-    letPostedEventsRun();
+    surveydriver::settle();
     // Unowned windows are still reachable by Qt, so the leak checker would not see them.
     QCOMPARE(QApplication::topLevelWidgets().size(), 0);
 }
@@ -63,14 +62,6 @@ void TestSoak::pressKey(Qt::Key key)
     QWidget* target = QApplication::focusWidget();
     QVERIFY(target);
     QTest::keyClick(target, key);
-}
-
-// As the running program does between one user action and the next: deferred deletes and
-// the events the pages posted while hidden.
-void TestSoak::letPostedEventsRun()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Escape twice from the last page discards its answers and those of the page before; the
@@ -152,7 +143,7 @@ void TestSoak::surveyAfterSurvey()
         // "Новый опрос" from the toolbar, then what the event loop would have run meanwhile.
         QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->toolbarButton(1)),
                           Qt::LeftButton);
-        letPostedEventsRun();
+        surveydriver::settle();
         QVERIFY(!forms::Forms::get<PrintFrm>().isShown());
 
         // Objects that outlive their survey are reachable, so only their number shows them.

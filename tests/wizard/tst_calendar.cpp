@@ -1,3 +1,4 @@
+#include "fixedtoday.h"
 #include "mainwindow.h"
 #include "surveydriver.h"
 
@@ -33,6 +34,9 @@ using namespace Qt::StringLiterals;
 using forms::Forms;
 
 namespace {
+
+// Today, for every test here: the calendar offers dates up to it.
+const QDate today(2026, 12, 22);
 
 QDate selected(const wizard::MonthView* calendar)
 {
@@ -110,9 +114,6 @@ void CalendarTest::everyRouteSelectsTheDateOnView_data()
     QTest::addColumn<QString>("route");
     QTest::addColumn<QString>("input");
     QTest::addColumn<QDate>("expected");
-    const QDate today = QDate::currentDate();
-    const QDate lastYearTomorrow = today.addYears(-1).addDays(1);
-    const QString thisYear = QString::number(today.year());
 
     QTest::newRow("the next-month arrow takes 31 January 1980 to 29 February")
         << QDate(1980, 1, 31) << u"next"_s << QString() << QDate(1980, 2, 29);
@@ -131,7 +132,7 @@ void CalendarTest::everyRouteSelectsTheDateOnView_data()
     QTest::newRow("the year editor reaches 1900")
         << QDate(1980, 4, 11) << u"year"_s << u"1900"_s << QDate(1900, 4, 11);
     QTest::newRow("the year editor to this year past today stops at today")
-        << QDate(1980, 12, 31) << u"year"_s << thisYear << today;
+        << QDate(1980, 12, 31) << u"year"_s << u"2026"_s << today;
     QTest::newRow("Escape in the year editor keeps the date")
         << QDate(1980, 4, 11) << u"year-escape"_s << u"1975"_s << QDate(1980, 4, 11);
     QTest::newRow("PageDown takes 31 January 1980 to 29 February")
@@ -145,7 +146,7 @@ void CalendarTest::everyRouteSelectsTheDateOnView_data()
     QTest::newRow("Ctrl+PageUp in 1900 stops at 1 January 1900")
         << QDate(1900, 6, 5) << u"keys"_s << u"Ctrl+PgUp"_s << QDate(1900, 1, 1);
     QTest::newRow("Ctrl+PageDown past today stops at today")
-        << lastYearTomorrow << u"keys"_s << u"Ctrl+PgDown"_s << today;
+        << QDate(2025, 12, 23) << u"keys"_s << u"Ctrl+PgDown"_s << today;
     QTest::newRow("the right arrow moves a day")
         << QDate(1980, 1, 31) << u"keys"_s << u"Right"_s << QDate(1980, 2, 1);
     QTest::newRow("eight digits type the date")
@@ -157,12 +158,11 @@ void CalendarTest::everyRouteSelectsTheDateOnView_data()
     QTest::newRow("1 January 1900 can be typed")
         << QDate(1980, 4, 11) << u"typed"_s << u"01011900"_s << QDate(1900, 1, 1);
     QTest::newRow("today can be typed")
-        << QDate(1980, 4, 11) << u"typed"_s << today.toString(u"dd.MM.yyyy"_s) << today;
+        << QDate(1980, 4, 11) << u"typed"_s << u"22.12.2026"_s << today;
     QTest::newRow("a date before 1900 changes nothing")
         << QDate(1980, 4, 11) << u"typed"_s << u"31121899"_s << QDate(1980, 4, 11);
     QTest::newRow("a date after today changes nothing")
-        << QDate(1980, 4, 11) << u"typed"_s << today.addDays(1).toString(u"ddMMyyyy"_s)
-        << QDate(1980, 4, 11);
+        << QDate(1980, 4, 11) << u"typed"_s << u"23122026"_s << QDate(1980, 4, 11);
     QTest::newRow("30 February changes nothing")
         << QDate(1980, 4, 11) << u"typed"_s << u"30.02.1980"_s << QDate(1980, 4, 11);
     QTest::newRow("a two-digit year changes nothing")
@@ -177,6 +177,7 @@ void CalendarTest::everyRouteSelectsTheDateOnView()
     QFETCH(QString, route);
     QFETCH(QString, input);
     QFETCH(QDate, expected);
+    const fixture::FixedToday fixed(today);
     fixture::MainWindow survey;
     QVERIFY(survey.open());
     TestFrm& page = answeredRespondentPage();
@@ -280,16 +281,15 @@ void CalendarTest::keyboardOnlySurveyCountsTheAge_data()
 {
     QTest::addColumn<QDate>("born");
     QTest::addColumn<QString>("age");
-    const QDate today = QDate::currentDate();
-    QTest::newRow("born 40 years ago today is 40") << today.addYears(-40) << u", 40 лет"_s;
-    QTest::newRow("born 40 years ago tomorrow is 39")
-        << today.addYears(-40).addDays(1) << u", 39 лет"_s;
+    QTest::newRow("born 40 years ago today is 40") << QDate(1986, 12, 22) << u", 40 лет"_s;
+    QTest::newRow("born 40 years ago tomorrow is 39") << QDate(1986, 12, 23) << u", 39 лет"_s;
 }
 
 void CalendarTest::keyboardOnlySurveyCountsTheAge()
 {
     QFETCH(QDate, born);
     QFETCH(QString, age);
+    const fixture::FixedToday fixed(today);
     fixture::MainWindow survey;
     QVERIFY(survey.open());
 

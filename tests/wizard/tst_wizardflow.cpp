@@ -44,6 +44,23 @@ QImage iconImage(const forms::Form& page)
     return page.icon().pixmap(16, 16).toImage();
 }
 
+// What the page's title bar shows differs from the pen over a user figure with a blue shield,
+// as the build rendered it, at each of its sizes; empty when it is that picture.
+QString notThePageArt(const forms::Form& page)
+{
+    const QIcon shown = page.parentWidget()->windowIcon();
+    for (const int side : {16, 24, 32, 48}) {
+        const QImage art(u":/art/respondent-%1.png"_s.arg(side));
+        if (art.isNull())
+            return u"no rendered art of %1 px"_s.arg(side);
+        const QImage image = shown.pixmap(QSize(side, side), 1.0).toImage();
+        if (image.convertToFormat(QImage::Format_ARGB32_Premultiplied) !=
+            art.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+            return page.formName() + u" shows another picture at %1 px"_s.arg(side);
+    }
+    return {};
+}
+
 void pressKey(Qt::Key key)
 {
     QWidget* target = QApplication::focusWidget();
@@ -91,6 +108,7 @@ void WizardFlowTest::placeSizeAndIconGoForward()
     const QSize client = respondent.size();
     Place place = placeOf(respondent);
     QVERIFY(!iconImage(respondent).isNull());
+    QVERIFY2(notThePageArt(respondent).isEmpty(), qPrintable(notThePageArt(respondent)));
 
     const QStringList pages = wizard::pageNames();
     for (qsizetype index = 0; index + 1 < pages.size(); ++index) {
@@ -100,7 +118,9 @@ void WizardFlowTest::placeSizeAndIconGoForward()
             survey->resize(700, 560);
             const forms::Form& shown = Forms::instance().form(pages[index]);
             QTRY_VERIFY(placeOf(shown) != place);
-            QCOMPARE(shown.twipsLeft(), (survey->scaleWidth() - shown.twipsWidth()) / 2);
+            // Centred: as much room on its right as on its left.
+            QCOMPARE(shown.twipsLeft(),
+                     survey->scaleWidth() - shown.twipsLeft() - shown.twipsWidth());
             place = placeOf(shown);
         }
         QVERIFY(surveydriver::answer(pages[index], tour));
@@ -110,6 +130,7 @@ void WizardFlowTest::placeSizeAndIconGoForward()
         QCOMPARE(placeOf(next), place);
         QCOMPARE(next.size(), client);
         QCOMPARE(iconImage(next), iconImage(respondent));
+        QVERIFY2(notThePageArt(next).isEmpty(), qPrintable(notThePageArt(next)));
         QVERIFY(survey.commandsEnabled(false, false));
     }
 }

@@ -26,10 +26,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -67,19 +65,6 @@ int cursorOf(QWidget* box)
     if (auto* line = qobject_cast<QLineEdit*>(box))
         return line->cursorPosition();
     return static_cast<wizard::TextBox*>(box)->textCursor().position();
-}
-
-void clear(QWidget* box)
-{
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(box, Qt::Key_Backspace);
-}
-
-// Waits for two ticks of the page's completion timer, so its rule has seen the latest state.
-void waitForTicks(QTimer* timer)
-{
-    QSignalSpy ticks(timer, &QTimer::timeout);
-    QTRY_VERIFY(ticks.size() >= 2);
 }
 
 enum class Input
@@ -217,7 +202,7 @@ void WizardPagesTest::textRule()
     for (QWidget* box : boxes)
         QTest::keyClick(box, Qt::Key_Space);
     QTRY_VERIFY(forward->isEnabled());
-    clear(boxes[emptied]);
+    surveydriver::clear(boxes[emptied]);
     QCOMPARE(textOf(boxes[emptied]), QString());
     QTRY_VERIFY(!forward->isEnabled());
     surveydriver::type(boxes[emptied], u"Я"_s);
@@ -285,7 +270,7 @@ void WizardPagesTest::lastPageRule()
         if (qobject_cast<QGroupBox*>(option->parentWidget())->title() != missing)
             QTest::mouseClick(option, Qt::LeftButton);
     }
-    waitForTicks(page.Timer1);
+    QVERIFY(surveydriver::waitForTicks(u"TestFrm7"_s));
     QCOMPARE(page.Command1->isEnabled(), enabled);
 }
 
@@ -586,13 +571,14 @@ void WizardPagesTest::figureFollowsTheSex()
 
 void WizardPagesTest::calendar()
 {
+    const fixture::FixedToday today(QDate(2026, 12, 22));
     fixture::MainWindow survey;
     QVERIFY(survey.open());
     wizard::MonthView* calendar = Forms::get<TestFrm>().MonthView1;
     QCOMPARE(calendar->selectedDate(), QDate(1980, 4, 11));
     QCOMPARE(calendar->yearShown(), 1980);
     QCOMPARE(calendar->monthShown(), 4);
-    QCOMPARE(calendar->maximumDate(), QDate::currentDate());
+    QCOMPARE(calendar->maximumDate(), QDate(2026, 12, 22));
     // Russian even when the system's locale is not.
     auto* month = calendar->findChild<QToolButton*>(u"qt_calendar_monthbutton"_s);
     QVERIFY(month);
@@ -645,7 +631,6 @@ void WizardPagesTest::calendarParts_data()
     QTest::addColumn<char>("part");
     QTest::addColumn<int>("value");
     QTest::addColumn<QDate>("expected");
-    const QDate today = QDate::currentDate();
     QTest::newRow("the year alone changes")
         << QDate(1980, 4, 11) << 'y' << 1975 << QDate(1975, 4, 11);
     QTest::newRow("the month alone changes")
@@ -657,7 +642,7 @@ void WizardPagesTest::calendarParts_data()
     QTest::newRow("day 31 of April is the 30th")
         << QDate(1980, 4, 11) << 'd' << 31 << QDate(1980, 4, 30);
     QTest::newRow("a date after today is today")
-        << QDate(1980, 4, 11) << 'y' << today.year() + 1 << today;
+        << QDate(1980, 4, 11) << 'y' << 2027 << QDate(2026, 12, 22);
 }
 
 void WizardPagesTest::calendarParts()
@@ -666,6 +651,7 @@ void WizardPagesTest::calendarParts()
     QFETCH(char, part);
     QFETCH(int, value);
     QFETCH(QDate, expected);
+    const fixture::FixedToday today(QDate(2026, 12, 22));
     wizard::MonthView calendar;
     calendar.setSelectedDate(from);
     if (part == 'd')
@@ -726,11 +712,37 @@ void WizardPagesTest::tabOrder_data()
     QTest::newRow("respondent page: the selected sex, the date, the three names, Далее >")
         << u"TestFrm"_s << QStringList{u"Женский"_s,  u"Дата рождения"_s, u"Фамилия"_s, u"Имя"_s,
                                        u"Отчество"_s, u"Далее >"_s,       u"Женский"_s};
+    QTest::newRow("page 1: Далее >, < Назад, the four boxes in page order")
+        << u"TestFrm1"_s
+        << QStringList{u"Далее >"_s,
+                       u"< Назад"_s,
+                       u"профессиональные (педагогическое мастерство др.)"_s,
+                       u"личностные (характер, самооценка и др.)"_s,
+                       u"интеллектуальные и академические (ум, эрудиция, способность к "
+                       u"развитию и др.)"_s,
+                       u"коммуникативные (общение с коллегами, учащимися, родителями и др.)"_s,
+                       u"Далее >"_s};
+    QTest::newRow("page 2: < Назад, Далее >, the answer")
+        << u"TestFrm2"_s
+        << QStringList{u"< Назад"_s, u"Далее >"_s,
+                       u"Каких качеств не хватает современному учителю?"_s, u"< Назад"_s};
+    QTest::newRow("page 3: < Назад, Далее >, the answer")
+        << u"TestFrm3"_s
+        << QStringList{u"< Назад"_s, u"Далее >"_s,
+                       u"Что Вы цените больше всего в современном учителе?"_s, u"< Назад"_s};
+    QTest::newRow("page 4: < Назад, Далее >, the chosen influence")
+        << u"TestFrm4"_s << QStringList{u"< Назад"_s, u"Далее >"_s, u"сам учитель"_s, u"< Назад"_s};
     QTest::newRow("page 5: Далее >, < Назад, the answer")
         << u"TestFrm5"_s
         << QStringList{u"Далее >"_s, u"< Назад"_s,
                        u"Перечислите нравственные черты характера, которыми должен обладать "
                        u"современный учитель."_s,
+                       u"Далее >"_s};
+    QTest::newRow("page 6: Далее >, < Назад, the answer")
+        << u"TestFrm6"_s
+        << QStringList{u"Далее >"_s, u"< Назад"_s,
+                       u"Перечислите права и обязанности, которыми должен обладать "
+                       u"современный педагог."_s,
                        u"Далее >"_s};
     QTest::newRow("last page: the buttons, then the chosen option of each frame in table order")
         << u"TestFrm7"_s
