@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Ликозор need.
-# Only what is missing is installed; with nothing missing this is a quick no-op.
+# Only what is missing is installed; with nothing missing this is a quick no-op. It needs
+# nothing but bash and apt, so it is the first step on a new minimal Debian 12 or 13 system,
+# where even make is not there yet. Package names are ones both releases have.
 set -euo pipefail
 
 packages=(
     cmake ninja-build g++ make pkg-config
-    clang libclang-rt-14-dev
+    clang libclang-rt-dev
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n
     libgl-dev libcups2-dev
     dpkg-dev file
@@ -35,5 +37,7 @@ else
 fi
 
 export DEBIAN_FRONTEND=noninteractive
-"${run[@]}" apt-get update -qq
-"${run[@]}" apt-get install -y -qq "${missing[@]}"
+# A mirror that drops a download now and then is retried instead of failing the set-up.
+apt=(apt-get -o Acquire::Retries=5 -qq)
+"${run[@]}" "${apt[@]}" update
+"${run[@]}" "${apt[@]}" install -y "${missing[@]}"
