@@ -142,8 +142,10 @@ void MainFrm::createMenus()
 
 void MainFrm::createToolbar()
 {
-    // Its title is what a screen reader names it by.
+    // A screen reader names it by its accessible name (Qt 6.4 took the title for it, 6.8 no
+    // longer does).
     Toolbar1 = addToolBar(u"Панель инструментов"_s);
+    Toolbar1->setAccessibleName(Toolbar1->windowTitle());
     Toolbar1->setObjectName(u"Toolbar1"_s);
     Toolbar1->setMovable(false);
     Toolbar1->setFloatable(false);

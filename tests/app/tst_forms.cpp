@@ -116,7 +116,7 @@ void TestForms::initTestCase()
     m_area->resize(800, 600);
     m_area->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_area));
-    QApplication::setActiveWindow(m_area);
+    m_area->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_area));
     forms::Forms::instance().attach(m_area);
 }
@@ -273,7 +273,7 @@ void TestForms::staleReferenceCannotComeBack()
     const auto topLevels = QApplication::topLevelWidgets();
     // Nothing but the client area shows a form.
     QVERIFY(std::none_of(topLevels.begin(), topLevels.end(), [this](const QWidget* widget) {
-        return widget != m_area && widget->isVisible() && widget->findChild<PageA*>();
+        return widget != m_area && widget->isVisible() && widget->findChild<forms::Form*>();
     }));
 }
 

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 #include "surveydriver.h"
+#include "trywait.h"
 
 #include <app/aboutfrm.h>
 #include <app/mainfrm.h>
@@ -162,8 +163,8 @@ void TestMainFrm::sheetLoadsCentredInTheMaximisedWindow()
 void TestMainFrm::restoredWindowHasItsClientSize()
 {
     m_main->showNormal();
-    QTRY_VERIFY(!m_main->isMaximized());
-    QTRY_COMPARE(m_main->clientArea()->size(), QSize(forms::toPixels(7230), forms::toPixels(4350)));
+    TRY_VERIFY(!m_main->isMaximized());
+    TRY_COMPARE(m_main->clientArea()->size(), QSize(forms::toPixels(7230), forms::toPixels(4350)));
     // Centred on the screen by its frame, to within the rounding of the frame to pixels.
     const QPoint offCentre =
         m_main->frameGeometry().center() - m_main->screen()->availableGeometry().center();
@@ -279,10 +280,10 @@ void TestMainFrm::centerChild()
     QFETCH(double, left);
     QFETCH(double, top);
     m_main->showNormal();
-    QTRY_VERIFY(!m_main->isMaximized());
+    TRY_VERIFY(!m_main->isMaximized());
     const QSize client(forms::toPixels(7200), forms::toPixels(4800));
     m_main->resize(m_main->size() + client - m_main->clientArea()->size());
-    QTRY_COMPARE(m_main->clientArea()->size(), client);
+    TRY_COMPARE(m_main->clientArea()->size(), client);
     QCOMPARE(m_main->scaleWidth(), 7200.0);
     QCOMPARE(m_main->scaleHeight(), 4800.0);
 
@@ -300,20 +301,20 @@ void TestMainFrm::resizeCentresShownPageAndMovesSheetSideways()
     m_main->showNormal();
     m_main->resize(900, 700);
     forms::Form& page = form(u"TestFrm"_s);
-    QTRY_COMPARE(margins(*m_main, page)[0], margins(*m_main, page)[1]);
+    TRY_COMPARE(margins(*m_main, page)[0], margins(*m_main, page)[1]);
     QCOMPARE(margins(*m_main, page)[2], margins(*m_main, page)[3]);
     forms::Form& sheet = form(u"PrintFrm"_s);
     const double hiddenSheetLeft = sheet.twipsLeft();
 
     m_main->resize(1000, 760);
-    QTRY_COMPARE(margins(*m_main, page)[0], margins(*m_main, page)[1]);
+    TRY_COMPARE(margins(*m_main, page)[0], margins(*m_main, page)[1]);
     QCOMPARE(sheet.twipsLeft(), hiddenSheetLeft);
 
     QVERIFY(surveydriver::completeSurvey());
     QVERIFY(sheet.isShown());
     const double sheetTop = sheet.twipsTop();
     m_main->resize(m_main->minimumSizeHint().width(), 500);
-    QTRY_COMPARE(margins(*m_main, sheet)[0], margins(*m_main, sheet)[1]);
+    TRY_COMPARE(margins(*m_main, sheet)[0], margins(*m_main, sheet)[1]);
     QVERIFY(sheet.twipsLeft() < 0);
     QCOMPARE(sheet.twipsTop(), sheetTop);
 }
@@ -322,9 +323,9 @@ void TestMainFrm::scrolledClientAreaShowsNextPageInPlace()
 {
     // Restored, the client area is smaller than a page: the user scrolls to its buttons.
     m_main->showNormal();
-    QTRY_VERIFY(!m_main->isMaximized());
+    TRY_VERIFY(!m_main->isMaximized());
     QScrollBar* bar = m_main->clientArea()->verticalScrollBar();
-    QTRY_VERIFY(bar->maximum() > 0);
+    TRY_VERIFY(bar->maximum() > 0);
     bar->setValue(bar->maximum());
     QWidget* respondent = form(u"TestFrm"_s).parentWidget();
     const QPoint shownAt = respondent->pos();

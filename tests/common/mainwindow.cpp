@@ -33,8 +33,8 @@ bool MainWindow::open(State state)
                                                            : app::FirstShow::Restored);
     if (!QTest::qWaitForWindowExposed(m_main.get()))
         return false;
-    QApplication::setActiveWindow(m_main.get());
-    return true;
+    m_main->activateWindow();
+    return QTest::qWaitForWindowActive(m_main.get());
 }
 
 void MainWindow::close()

@@ -1,6 +1,7 @@
 #include "pagecheck.h"
 #include "pdftools.h"
 #include "templatesheet.h"
+#include "trywait.h"
 #include "warningcatcher.h"
 
 #include <forms/modal.h>
@@ -335,7 +336,7 @@ void TestCupsPrint::warnsWhenTheSchedulerHasGone()
     QVERIFY(scheduler > 0);
     QVERIFY(kill(scheduler, SIGKILL) == 0);
     // Gone once its parent has reaped it.
-    QTRY_VERIFY(!QFile::exists(u"/proc/%1"_s.arg(scheduler)));
+    TRY_VERIFY(!QFile::exists(u"/proc/%1"_s.arg(scheduler)));
 
     print::SheetValue sheet = templatesheet::composed();
     WarningCatcher warning;
@@ -367,7 +368,7 @@ TestCupsPrint::Job TestCupsPrint::waitForOnlyJob() const
         return all.size() == 1 && all.first().state >= IPP_JSTATE_STOPPED;
     };
     [&] {
-        QTRY_VERIFY_WITH_TIMEOUT(finished(), 60000);
+        TRY_VERIFY_WITH_TIMEOUT(finished(), 60000);
     }();
     return jobs().value(0);
 }

@@ -3,6 +3,7 @@
 #include "pagecheck.h"
 #include "pdftools.h"
 #include "surveydriver.h"
+#include "trywait.h"
 #include "warningcatcher.h"
 
 #include <app/mainfrm.h>
@@ -70,7 +71,7 @@ void TestPrintResult::init()
 {
     QVERIFY(m_main.open());
     QVERIFY(surveydriver::completeSurvey());
-    QTRY_VERIFY(m_main->PrintResult->isEnabled());
+    TRY_VERIFY(m_main->PrintResult->isEnabled());
 }
 
 void TestPrintResult::cleanup()
@@ -142,7 +143,7 @@ void TestPrintResult::recompose()
 {
     forms::Modal::setNextAnswer([](QDialog&) { return 0; });
     m_main->AboutProgram->trigger();
-    QTRY_VERIFY(m_main->PrintResult->isEnabled());
+    TRY_VERIFY(m_main->PrintResult->isEnabled());
 }
 
 void TestPrintResult::printsALineBreakAsTheSheetShowsIt()
@@ -214,7 +215,7 @@ void TestPrintResult::warnsWithoutAPrinterAndLeavesTheSheet()
     QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
     QCOMPARE(closingWord().caption(), u"глазами."_s);
     // The sheet is active again once the box is closed.
-    QTRY_VERIFY(m_main->PrintResult->isEnabled());
+    TRY_VERIFY(m_main->PrintResult->isEnabled());
 }
 
 void TestPrintResult::setupOpensFromToolbarAndMenu_data()

@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 #include "surveydriver.h"
 #include "templatesheet.h"
+#include "trywait.h"
 
 #include <app/mainfrm.h>
 #include <forms/forms.h>
@@ -435,7 +436,7 @@ void TestPrintFrm::smallWindowScrollsToTheWholeSheet()
     m_main->showNormal();
     m_main->resize(700, 400);
     QScrollBar* scroll = m_main->clientArea()->verticalScrollBar();
-    QTRY_VERIFY(scroll->isVisible());
+    TRY_VERIFY(scroll->isVisible());
     QVERIFY(scroll->maximum() > 0);
 }
 
@@ -519,12 +520,12 @@ void TestPrintFrm::sheetOpensCentredForThePresentWidth()
     // then maximised while the sheet is hidden, and the survey finished.
     m_main.close();
     QVERIFY(m_main.open(fixture::MainWindow::State::Restored));
-    QTRY_VERIFY(forms::Forms::instance().isLoaded(u"PrintFrm"_s));
+    TRY_VERIFY(forms::Forms::instance().isLoaded(u"PrintFrm"_s));
     QVERIFY(sheet().twipsLeft() < 0);
 
     m_main->setWindowState(Qt::WindowMaximized);
     m_main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-    QTRY_VERIFY(m_main->scaleWidth() > sheet().twipsWidth());
+    TRY_VERIFY(m_main->scaleWidth() > sheet().twipsWidth());
     QVERIFY(surveydriver::completeSurvey());
     PrintFrm& frm = sheet();
     // Centred, at the size it has until it is activated: as much room on its right as on its

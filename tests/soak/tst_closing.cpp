@@ -96,7 +96,7 @@ void driveAndClose(StageInfo info)
     MainFrm* main = mainWindow();
     if (!main)
         fail("no main window");
-    QApplication::setActiveWindow(main);
+    main->activateWindow();
     if (!QTest::qWaitForWindowActive(main))
         fail("the main window is not active");
     if (info.page == 8) {

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 #include "surveydriver.h"
+#include "trywait.h"
 
 #include <app/aboutfrm.h>
 #include <app/mainfrm.h>
@@ -70,9 +71,9 @@ void TestSoak::goBackAndForthAtTheEnd(const surveydriver::Answers& answers)
 {
     using forms::Forms;
     pressKey(Qt::Key_Escape);
-    QTRY_VERIFY(wizard::textPage("TestFrm6"_L1).isShown());
+    TRY_VERIFY(wizard::textPage("TestFrm6"_L1).isShown());
     pressKey(Qt::Key_Escape);
-    QTRY_VERIFY(wizard::textPage("TestFrm5"_L1).isShown());
+    TRY_VERIFY(wizard::textPage("TestFrm5"_L1).isShown());
     QVERIFY(surveydriver::goForward(u"TestFrm5"_s));
     QVERIFY(surveydriver::leave(u"TestFrm6"_s, answers));
     QVERIFY(surveydriver::answerLastPage(answers));
@@ -95,7 +96,7 @@ void TestSoak::readAboutOverTheSheet()
     m_main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
     // The sheet is active again once the box has closed.
-    QTRY_VERIFY(m_main->PrintResult->isEnabled());
+    TRY_VERIFY(m_main->PrintResult->isEnabled());
 }
 
 void TestSoak::printToPdf(const QString& name)
@@ -133,7 +134,7 @@ void TestSoak::surveyAfterSurvey()
         if (survey % 3 == 1)
             goBackAndForthAtTheEnd(answers);
         QVERIFY2(surveydriver::finish(), qPrintable(u"survey %1"_s.arg(survey)));
-        QTRY_VERIFY(m_main->PrintResult->isEnabled());
+        TRY_VERIFY(m_main->PrintResult->isEnabled());
         QVERIFY(forms::Forms::get<PrintFrm>().isShown());
 
         if (survey % 4 == 2)

@@ -1,6 +1,7 @@
 #include "fixedtoday.h"
 #include "mainwindow.h"
 #include "surveydriver.h"
+#include "trywait.h"
 
 #include <app/mainfrm.h>
 
@@ -67,12 +68,12 @@ void editYear(wizard::MonthView* calendar, const QString& year, Qt::Key closing)
 {
     QTest::mouseClick(navigation(calendar, "qt_calendar_yearbutton"), Qt::LeftButton);
     auto* editor = calendar->findChild<QSpinBox*>(u"qt_calendar_yearedit"_s);
-    QTRY_VERIFY(editor->isVisible());
-    QTRY_VERIFY(editor->hasFocus());
+    TRY_VERIFY(editor->isVisible());
+    TRY_VERIFY(editor->hasFocus());
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, year);
     QTest::keyClick(editor, closing);
-    QTRY_VERIFY(!editor->isVisible());
+    TRY_VERIFY(!editor->isVisible());
 }
 
 // Fills the names so that Enter, if it escaped the calendar, would leave the page.
@@ -185,7 +186,7 @@ void CalendarTest::everyRouteSelectsTheDateOnView()
     calendar->setSelectedDate(from);
     QWidget* table = calendar->focusProxy();
     table->setFocus();
-    QTRY_VERIFY(table->hasFocus());
+    TRY_VERIFY(table->hasFocus());
 
     if (route == u"next"_s) {
         QTest::mouseClick(navigation(calendar, "qt_calendar_nextmonth"), Qt::LeftButton);
@@ -229,7 +230,7 @@ void CalendarTest::typedDateShowsWhileTyped()
     auto* shown = calendar->findChild<QLabel*>(u"typedDate"_s);
     QVERIFY(shown && !shown->isVisible());
     QTest::keyClicks(table, u"15.03.196"_s);
-    QTRY_VERIFY(shown->isVisible());
+    TRY_VERIFY(shown->isVisible());
     QCOMPARE(shown->text(), u"Дата: 15.03.196"_s);
     QTest::keyClick(table, Qt::Key_Backspace);
     QCOMPARE(shown->text(), u"Дата: 15.03.19"_s);
@@ -245,12 +246,12 @@ void CalendarTest::escapeInTheYearEditorKeepsThePage()
     QVERIFY(survey.open());
     TestFrm& page = answeredRespondentPage();
     wizard::MonthView* calendar = page.MonthView1;
-    QTRY_VERIFY(page.Command1->isEnabled());
+    TRY_VERIFY(page.Command1->isEnabled());
     editYear(calendar, u"1975"_s, Qt::Key_Escape);
     QVERIFY(page.isShown());
     QCOMPARE(calendar->selectedDate(), QDate(1980, 4, 11));
     // The abandoned year is not taken by a later Enter, which is the page's again.
-    QTRY_VERIFY(calendar->focusProxy()->hasFocus());
+    TRY_VERIFY(calendar->focusProxy()->hasFocus());
     QTest::keyClick(calendar->focusProxy(), Qt::Key_Return);
     QVERIFY(!page.isShown());
     QCOMPARE(calendar->selectedDate(), QDate(1980, 4, 11));
@@ -305,7 +306,7 @@ void CalendarTest::keyboardOnlySurveyCountsTheAge()
         QVERIFY2(surveydriver::leave(page, answers, surveydriver::Input::Keys), qPrintable(page));
 
     PrintFrm& sheet = Forms::get<PrintFrm>();
-    QTRY_VERIFY(sheet.isShown());
+    TRY_VERIFY(sheet.isShown());
     QCOMPARE(sheet.Label1[3]->caption(), u"Петрова Анна Сергеевна"_s + age);
 }
 

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 #include "surveydriver.h"
+#include "trywait.h"
 
 #include <app/mainfrm.h>
 
@@ -117,7 +118,7 @@ void WizardFlowTest::placeSizeAndIconGoForward()
             survey->showNormal();
             survey->resize(700, 560);
             const forms::Form& shown = Forms::instance().form(pages[index]);
-            QTRY_VERIFY(placeOf(shown) != place);
+            TRY_VERIFY(placeOf(shown) != place);
             // Centred: as much room on its right as on its left.
             QCOMPARE(shown.twipsLeft(),
                      survey->scaleWidth() - shown.twipsLeft() - shown.twipsWidth());
@@ -222,7 +223,7 @@ void WizardFlowTest::backDiscardsAndForwardStartsEmpty()
     QCOMPARE(page3.text(), QString());
     QCOMPARE(placeOf(page3), place);
     QCOMPARE(QApplication::focusWidget(), page3.Text1);
-    QTRY_VERIFY(!page3.Command1->isEnabled());
+    TRY_VERIFY(!page3.Command1->isEnabled());
 }
 
 void WizardFlowTest::secondSurveyShowsTheLastAnswers()
@@ -298,9 +299,9 @@ void WizardFlowTest::enterKey()
     QVERIFY(surveydriver::walkTo(page, tour));
     if (answered) {
         QVERIFY(surveydriver::answer(page, tour));
-        QTRY_VERIFY(surveydriver::forwardButton(page)->isEnabled());
+        TRY_VERIFY(surveydriver::forwardButton(page)->isEnabled());
     } else {
-        QTRY_VERIFY(!surveydriver::forwardButton(page)->isEnabled());
+        TRY_VERIFY(!surveydriver::forwardButton(page)->isEnabled());
     }
     pressKey(Qt::Key_Return);
     QCOMPARE(survey.shownForms(), QStringList{shown});

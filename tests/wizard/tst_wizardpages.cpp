@@ -1,6 +1,7 @@
 #include "fixedtoday.h"
 #include "mainwindow.h"
 #include "surveydriver.h"
+#include "trywait.h"
 
 #include <app/mainfrm.h>
 
@@ -170,8 +171,8 @@ void WizardPagesTest::forwardIsEnabledUntilTheFirstTick()
     TestFrm7 looks;
     QVERIFY(choice.Command1->isEnabled());
     QVERIFY(looks.Command1->isEnabled());
-    QTRY_VERIFY(!choice.Command1->isEnabled());
-    QTRY_VERIFY(!looks.Command1->isEnabled());
+    TRY_VERIFY(!choice.Command1->isEnabled());
+    TRY_VERIFY(!looks.Command1->isEnabled());
 }
 
 void WizardPagesTest::textRule_data()
@@ -196,17 +197,17 @@ void WizardPagesTest::textRule()
     QVERIFY(survey.open());
     // The rule runs on a hidden page too.
     QPushButton* forward = surveydriver::forwardButton(page);
-    QTRY_VERIFY(!forward->isEnabled());
+    TRY_VERIFY(!forward->isEnabled());
 
     const QList<QWidget*> boxes = textBoxes(page);
     for (QWidget* box : boxes)
         QTest::keyClick(box, Qt::Key_Space);
-    QTRY_VERIFY(forward->isEnabled());
+    TRY_VERIFY(forward->isEnabled());
     surveydriver::clear(boxes[emptied]);
     QCOMPARE(textOf(boxes[emptied]), QString());
-    QTRY_VERIFY(!forward->isEnabled());
+    TRY_VERIFY(!forward->isEnabled());
     surveydriver::type(boxes[emptied], u"Я"_s);
-    QTRY_VERIFY(forward->isEnabled());
+    TRY_VERIFY(forward->isEnabled());
 }
 
 void WizardPagesTest::tickRule_data()
@@ -224,11 +225,11 @@ void WizardPagesTest::tickRule()
     fixture::MainWindow survey;
     QVERIFY(survey.open());
     TestFrm1& page = Forms::get<TestFrm1>();
-    QTRY_VERIFY(!page.Command1->isEnabled());
+    TRY_VERIFY(!page.Command1->isEnabled());
     QTest::mouseClick(page.Check1[std::size_t(box)], Qt::LeftButton);
-    QTRY_VERIFY(page.Command1->isEnabled());
+    TRY_VERIFY(page.Command1->isEnabled());
     QTest::mouseClick(page.Check1[std::size_t(box)], Qt::LeftButton);
-    QTRY_VERIFY(!page.Command1->isEnabled());
+    TRY_VERIFY(!page.Command1->isEnabled());
 }
 
 void WizardPagesTest::choiceRuleAndGroup()
@@ -236,12 +237,12 @@ void WizardPagesTest::choiceRuleAndGroup()
     fixture::MainWindow survey;
     QVERIFY(survey.open());
     TestFrm4& page = Forms::get<TestFrm4>();
-    QTRY_VERIFY(!page.Command1->isEnabled());
+    TRY_VERIFY(!page.Command1->isEnabled());
     for (QRadioButton* option : page.Option1) {
         QTest::mouseClick(option, Qt::LeftButton);
         for (QRadioButton* other : page.Option1)
             QCOMPARE(other->isChecked(), other == option);
-        QTRY_VERIFY(page.Command1->isEnabled());
+        TRY_VERIFY(page.Command1->isEnabled());
     }
 }
 
@@ -533,12 +534,12 @@ void WizardPagesTest::enterInAnEmptyBoxBreaksTheLine()
     QVERIFY(surveydriver::walkTo(u"TestFrm5"_s, tour));
     wizard::TextQuestionPage& page = wizard::textPage("TestFrm5"_L1);
     QCOMPARE(QApplication::focusWidget(), page.Text1);
-    QTRY_VERIFY(!page.Command1->isEnabled());
+    TRY_VERIFY(!page.Command1->isEnabled());
     QTest::keyClick(page.Text1, Qt::Key_Return);
     QCOMPARE(page.text(), u"\n"_s);
     QCOMPARE(survey.shownForms(), QStringList{u"TestFrm5"_s});
     // A line break is an answer.
-    QTRY_VERIFY(page.Command1->isEnabled());
+    TRY_VERIFY(page.Command1->isEnabled());
 }
 
 void WizardPagesTest::figureFollowsTheSex()
@@ -589,15 +590,15 @@ void WizardPagesTest::calendar()
     page.Text1->setText(u"Петрова"_s);
     page.Text2->setText(u"Анна"_s);
     page.Text3->setText(u"Сергеевна"_s);
-    QTRY_VERIFY(page.Command1->isEnabled());
+    TRY_VERIFY(page.Command1->isEnabled());
     auto* year = calendar->findChild<QToolButton*>(u"qt_calendar_yearbutton"_s);
     QTest::mouseClick(year, Qt::LeftButton);
     auto* yearEdit = calendar->findChild<QSpinBox*>(u"qt_calendar_yearedit"_s);
-    QTRY_VERIFY(yearEdit->isVisible());
+    TRY_VERIFY(yearEdit->isVisible());
     yearEdit->selectAll();
     QTest::keyClicks(yearEdit, u"1975"_s);
     QTest::keyClick(yearEdit, Qt::Key_Return);
-    QTRY_VERIFY(!yearEdit->isVisible());
+    TRY_VERIFY(!yearEdit->isVisible());
     QCOMPARE(calendar->yearShown(), 1975);
     QVERIFY(page.isShown());
     // Enter anywhere else still presses the default button.
@@ -758,7 +759,7 @@ void WizardPagesTest::tabOrder()
     QVERIFY(survey.open());
     QVERIFY(surveydriver::walkTo(page, tour));
     QVERIFY(surveydriver::answer(page, tour));
-    QTRY_VERIFY(surveydriver::forwardButton(page)->isEnabled());
+    TRY_VERIFY(surveydriver::forwardButton(page)->isEnabled());
 
     forms::Form& form = Forms::instance().form(page);
     auto focusName = [&form] {
