@@ -36,6 +36,9 @@ for tool in unshare chroot mount flock; do
     command -v "$tool" >/dev/null || die "'$tool' is missing (util-linux, coreutils)"
 done
 
+unshare --mount --pid --fork true 2>/dev/null ||
+    die "cannot make a mount and process namespace here (unshare --mount --pid): a container without the rights to mount?"
+
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 mirror=${LIKOZOR_MIRROR:-http://deb.debian.org/debian}
 roots=${LIKOZOR_ROOTS:-/var/cache/likozor-ci}
@@ -72,6 +75,11 @@ else
     root=$(mktemp -d "${TMPDIR:-/tmp}/likozor-$release.XXXXXX")
 fi
 marker=$root/.likozor-root
+
+# The root with Qt, clang and the three build folders takes about 4 GiB.
+free_kib=$(df --output=avail -k "$(dirname "$root")" | tail -n 1)
+[ "$free_kib" -ge $((6 * 1024 * 1024)) ] ||
+    die "needs about 6 GiB free in $(dirname "$root"), has $((free_kib / 1024)) MiB"
 
 # Never delete through a mount: refuse when anything is mounted below the root.
 remove_root() {
