@@ -90,7 +90,7 @@ remove_root() {
     fi
     rm -rf --one-file-system "$path"
 }
-[ "$fresh" != 1 ] || trap 'remove_root "$root"' EXIT
+[ "$fresh" != 1 ] || trap 'remove_root "$root"; rm -f "$root.log"' EXIT
 
 make_root() {
     local started=$SECONDS
