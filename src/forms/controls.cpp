@@ -81,9 +81,9 @@ void Label::mouseReleaseEvent(QMouseEvent* event)
         Q_EMIT clicked();
 }
 
-Line::Line(QWidget* parent, double x1, double y1, double x2, double y2, const QColor& color)
+Line::Line(QWidget* parent, double x1, double y1, double x2, double y2, QPalette::ColorRole role)
     : QWidget(parent)
-    , m_color(color)
+    , m_role(role)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     const QPoint from(toPixels(x1), toPixels(y1));
@@ -95,9 +95,10 @@ Line::Line(QWidget* parent, double x1, double y1, double x2, double y2, const QC
 
 void Line::paintEvent(QPaintEvent*)
 {
+    // The whole pixel-wide band is filled: at 125 % it spans 1.25 device pixels and always
+    // covers one, where a hairline on its edge may cover none.
     QPainter painter(this);
-    painter.setPen(QPen(m_color, 0));
-    painter.drawLine(m_line);
+    painter.fillRect(QRect(m_line.p1(), m_line.p2()).normalized().adjusted(0, 0, 1, 1), color());
 }
 
 QFont designFont(const QString& family, double pointSize, bool bold, bool italic)

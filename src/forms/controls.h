@@ -47,19 +47,23 @@ private:
     bool m_autoSize = false;
 };
 
-// A straight line between two points of its parent, in twips, one pixel wide.
+// A horizontal or vertical line between two points of its parent, in twips, drawn in a
+// system colour of the palette, so it follows the desktop's scheme. It is one pixel wide at
+// any scale: at a fractional scale a pixel-thin line would fall between device pixels.
 class Line : public QWidget
 {
     Q_OBJECT
 
 public:
-    Line(QWidget* parent, double x1, double y1, double x2, double y2, const QColor& color);
+    Line(QWidget* parent, double x1, double y1, double x2, double y2, QPalette::ColorRole role);
+
+    QColor color() const { return palette().color(m_role); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QColor m_color;
+    QPalette::ColorRole m_role;
     QLine m_line;
 };
 

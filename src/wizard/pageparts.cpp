@@ -66,10 +66,8 @@ forms::Label* fittedLabel(QWidget* parent, const QString& caption, double left, 
 
 std::pair<forms::Line*, forms::Line*> etchedRule(QWidget* page, double highlightTop)
 {
-    const QPalette& system = QApplication::palette();
-    auto* shadow = new forms::Line(page, 6240, 4080, 0, 4080, system.color(QPalette::Dark));
-    auto* highlight =
-        new forms::Line(page, 6360, highlightTop, 0, highlightTop, system.color(QPalette::Light));
+    auto* shadow = new forms::Line(page, 6240, 4080, 0, 4080, QPalette::Dark);
+    auto* highlight = new forms::Line(page, 6360, highlightTop, 0, highlightTop, QPalette::Light);
     return {shadow, highlight};
 }
 

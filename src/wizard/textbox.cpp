@@ -8,12 +8,61 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace wizard {
+
+namespace {
+
+// The box's frame drawn again above its text area. At a fractional scale the text area, rounded
+// to device pixels on its own, can cover a row of the frame its box drew beneath it.
+class FrameOnTop final : public QWidget
+{
+public:
+    explicit FrameOnTop(QFrame* box)
+        : QWidget(box)
+        , m_box(box)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        box->installEventFilter(this);
+        setGeometry(box->rect());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_box && event->type() == QEvent::Resize)
+            setGeometry(m_box->rect());
+        return false;
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QStyleOptionFrame option;
+        option.initFrom(m_box);
+        option.rect = rect();
+        option.frameShape = m_box->frameShape();
+        option.lineWidth = m_box->lineWidth();
+        option.midLineWidth = m_box->midLineWidth();
+        if (m_box->frameShadow() == QFrame::Sunken)
+            option.state |= QStyle::State_Sunken;
+        else if (m_box->frameShadow() == QFrame::Raised)
+            option.state |= QStyle::State_Raised;
+        QPainter painter(this);
+        m_box->style()->drawControl(QStyle::CE_ShapedFrame, &option, &painter, m_box);
+    }
+
+private:
+    QFrame* m_box;
+};
+
+} // namespace
 
 TextBox::TextBox(int maxLength, QWidget* parent)
     : QPlainTextEdit(parent)
@@ -23,6 +72,7 @@ TextBox::TextBox(int maxLength, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
+    (new FrameOnTop(this))->raise();
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int position, int, int added) { m_changeEnd = position + added; });
     connect(this, &QPlainTextEdit::textChanged, this, &TextBox::keepWithinLimit);

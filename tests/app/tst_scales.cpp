@@ -1,0 +1,164 @@
+#include "mainwindow.h"
+#include "surveydriver.h"
+
+#include <forms/controls.h>
+#include <forms/forms.h>
+#include <wizard/wizard.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QGroupBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using forms::Forms;
+
+// Each page drawn at the scale the process runs at (QT_SCALE_FACTOR, QT_FONT_DPI from CTest):
+// the etched rule above the buttons and the frame of every box and frame are on screen.
+namespace {
+
+QImage grabbed(QWidget* form)
+{
+    return form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A widget's rectangle within the form, in the grab's device pixels.
+QRect deviceRect(const QWidget* widget, const QWidget* form, double ratio)
+{
+    const QRect logical(widget->mapTo(form, QPoint(0, 0)), widget->size());
+    return QRect(QPoint(qRound(logical.left() * ratio), qRound(logical.top() * ratio)),
+                 QPoint(qRound((logical.right() + 1) * ratio) - 1,
+                        qRound((logical.bottom() + 1) * ratio) - 1));
+}
+
+// Whether a run of pixels from the given start steps over a colour other than the surroundings
+// within the first few pixels: the border a box draws on that side.
+bool borderFound(const QImage& image, QPoint start, QPoint step, const QList<QRgb>& surroundings)
+{
+    for (int index = 0; index < 4; ++index) {
+        const QPoint at = start + step * index;
+        if (!image.rect().contains(at))
+            continue;
+        if (!surroundings.contains(image.pixel(at)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestScales : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void etchedRuleAndBoxFramesDrawn_data();
+    void etchedRuleAndBoxFramesDrawn();
+
+private:
+    fixture::MainWindow m_main;
+};
+
+void TestScales::initTestCase()
+{
+    fixture::prepare();
+    qInfo("scale %.2f, %.0f dpi", qApp->devicePixelRatio(),
+          QGuiApplication::primaryScreen()->logicalDotsPerInch());
+}
+
+void TestScales::cleanup()
+{
+    m_main.close();
+}
+
+void TestScales::etchedRuleAndBoxFramesDrawn_data()
+{
+    QTest::addColumn<int>("page");
+    for (int page = 0; page < 8; ++page)
+        QTest::addRow("%s", qPrintable(wizard::pageNames().at(page))) << page;
+}
+
+void TestScales::etchedRuleAndBoxFramesDrawn()
+{
+    QFETCH(int, page);
+    QVERIFY(m_main.open());
+    QVERIFY(surveydriver::walkTo(page));
+    forms::Form& form = Forms::instance().form(wizard::pageNames().at(page));
+    QVERIFY(form.isShown());
+    const QImage image = grabbed(&form);
+    const double ratio = image.devicePixelRatio();
+    const QRgb face = form.palette().color(form.backgroundRole()).rgb();
+
+    // The rule: two lines across the page above the buttons, in the shadow and highlight colours.
+    const QList<forms::Line*> lines = form.findChildren<forms::Line*>();
+    QCOMPARE(lines.size(), page == 7 ? 0 : 2);
+    for (const forms::Line* line : lines) {
+        const QRect rect = deviceRect(line, &form, ratio);
+        int drawn = 0;
+        int across = 0;
+        for (int x = rect.left(); x <= rect.right() && x < image.width(); x += 3) {
+            ++across;
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                if (image.pixel(x, y) == line->color().rgb()) {
+                    ++drawn;
+                    break;
+                }
+            }
+        }
+        QVERIFY2(
+            across > 0 && drawn >= across * 9 / 10,
+            qPrintable(
+                u"rule at %1 drawn in %2 of %3 columns"_s.arg(rect.top()).arg(drawn).arg(across)));
+    }
+
+    // Every box and frame shows its border on all four sides.
+    QList<QWidget*> boxes;
+    for (QLineEdit* box : form.findChildren<QLineEdit*>())
+        boxes.append(box);
+    for (QPlainTextEdit* box : form.findChildren<QPlainTextEdit*>())
+        boxes.append(box);
+    for (QGroupBox* frame : form.findChildren<QGroupBox*>())
+        boxes.append(frame);
+    for (QWidget* box : std::as_const(boxes)) {
+        if (!box->isVisibleTo(&form) || qobject_cast<QAbstractScrollArea*>(box->parentWidget()))
+            continue;
+        const QRect rect = deviceRect(box, &form, ratio);
+        const auto* scroll = qobject_cast<QAbstractScrollArea*>(box);
+        const auto* line = qobject_cast<QLineEdit*>(box);
+        const QRgb inside = scroll ? scroll->viewport()->palette().color(QPalette::Base).rgb()
+                            : line ? line->palette().color(QPalette::Base).rgb()
+                                   : face;
+        const QList<QRgb> surroundings{face, inside};
+        // A frame's top border runs through the middle of its caption, on the left of it.
+        const bool frame = qobject_cast<QGroupBox*>(box);
+        const int captionMiddle = frame ? qRound(box->fontMetrics().height() / 2.0 * ratio) : 0;
+        const int middleX = frame ? rect.left() + qRound(4 * ratio) : rect.center().x();
+        const struct Side
+        {
+            const char* name;
+            QPoint start;
+            QPoint step;
+        } sides[] = {
+            {"top", QPoint(middleX, rect.top() + captionMiddle - 1), QPoint(0, 1)},
+            {"bottom", QPoint(rect.center().x(), rect.bottom() + 1), QPoint(0, -1)},
+            {"left", QPoint(rect.left() - 1, rect.center().y()), QPoint(1, 0)},
+            {"right", QPoint(rect.right() + 1, rect.center().y()), QPoint(-1, 0)},
+        };
+        for (const Side& side : sides) {
+            QVERIFY2(borderFound(image, side.start, side.step, surroundings),
+                     qPrintable(u"%1 %2 has no %3 border"_s
+                                    .arg(QString::fromLatin1(box->metaObject()->className()))
+                                    .arg(box->accessibleName())
+                                    .arg(QLatin1StringView(side.name))));
+        }
+    }
+}
+
+QTEST_MAIN(TestScales)
+#include "tst_scales.moc"
