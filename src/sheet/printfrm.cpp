@@ -80,10 +80,14 @@ PrintFrm::PrintFrm()
     setBorder(Border::None);
     setClientSize(7935, 11220);
     setBackgroundRole(QPalette::Base);
+    // A white page with black text, as on paper, whatever the desktop's scheme: on a Base
+    // background the labels draw in Text, so every text role is fixed with the background.
     QPalette white = palette();
-    white.setColor(QPalette::Base, Qt::white);
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
+        white.setColor(role, Qt::white);
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        white.setColor(role, Qt::black);
     setPalette(white);
     setAccessibleName(u"Результат опроса"_s);
 

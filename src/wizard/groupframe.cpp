@@ -1,5 +1,7 @@
 #include "groupframe.h"
 
+#include <forms/colours.h>
+
 #include <QPainter>
 
 namespace wizard {
@@ -8,6 +10,21 @@ GroupFrame::GroupFrame(const QString& caption, QWidget* parent)
     : QGroupBox(caption, parent)
 {
     setAccessibleName(caption);
+    // It lies on the page and shows the page's face behind its caption.
+    setBackgroundRole(QPalette::Button);
+}
+
+void GroupFrame::setCaptionColour(const QColor& colour)
+{
+    m_captionColour = colour;
+    update();
+}
+
+QColor GroupFrame::shownCaptionColour() const
+{
+    const QColor face = palette().color(backgroundRole());
+    return m_captionColour.isValid() ? forms::readableOn(m_captionColour, face)
+                                     : palette().color(QPalette::WindowText);
 }
 
 void GroupFrame::paintEvent(QPaintEvent*)
@@ -25,7 +42,7 @@ void GroupFrame::paintEvent(QPaintEvent*)
     const int gap = metrics.horizontalAdvance(u' ');
     const QRect caption(2 * gap, 0, metrics.horizontalAdvance(title()) + 2 * gap, metrics.height());
     painter.fillRect(caption, palette().brush(backgroundRole()));
-    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setPen(shownCaptionColour());
     painter.drawText(caption, Qt::AlignCenter | Qt::TextShowMnemonic, title());
 }
 

@@ -1,13 +1,16 @@
 #include "monthview.h"
 
 #include <core/clock.h>
+#include <forms/colours.h>
 #include <forms/qtinternals.h>
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTextCharFormat>
 
 #include <algorithm>
 
@@ -85,6 +88,7 @@ MonthView::MonthView(QWidget* parent)
     m_typedLabel->setAlignment(Qt::AlignCenter);
     m_typedLabel->setTextFormat(Qt::PlainText);
     m_typedLabel->hide();
+    followScheme();
 
     connect(this, &QCalendarWidget::currentPageChanged, this, &MonthView::followPage);
 }
@@ -196,9 +200,12 @@ bool MonthView::tableKey(QKeyEvent* event)
     if (isEnterOrEscape(event)) {
         if (key != Qt::Key_Escape) {
             const QDate date = parseTyped(m_typed);
-            // A date that is not whole or lies outside the range stays on show to be mended.
-            if (!date.isValid() || date < minimumDate() || date > maximumDate())
+            // A date that is not whole or lies outside the range stays on show to be mended,
+            // marked as refused.
+            if (!date.isValid() || date < minimumDate() || date > maximumDate()) {
+                setTyped(m_typed, true);
                 return true;
+            }
             setSelectedDate(date);
         }
         setTyped({});
@@ -221,14 +228,21 @@ bool MonthView::yearEditorKey(QKeyEvent* event)
     return true;
 }
 
-void MonthView::setTyped(const QString& text)
+void MonthView::setTyped(const QString& text, bool refused)
 {
     m_typed = text;
+    m_refused = refused && !text.isEmpty();
     if (m_typed.isEmpty()) {
         m_typedLabel->hide();
         return;
     }
-    m_typedLabel->setText(u"Дата: "_s + m_typed);
+    m_typedLabel->setText(u"Дата: "_s + m_typed + (m_refused ? u" — неверно"_s : QString()));
+    QPalette palette = m_typedLabel->palette();
+    const QColor usual = QApplication::palette(m_typedLabel).color(QPalette::ToolTipText);
+    palette.setColor(QPalette::ToolTipText,
+                     m_refused ? forms::readableOn(Qt::red, palette.color(QPalette::ToolTipBase))
+                               : usual);
+    m_typedLabel->setPalette(palette);
     placeTypedLabel();
     m_typedLabel->show();
     m_typedLabel->raise();
@@ -240,10 +254,44 @@ void MonthView::resizeEvent(QResizeEvent* event)
     placeTypedLabel();
 }
 
+void MonthView::changeEvent(QEvent* event)
+{
+    QCalendarWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        followScheme();
+}
+
+void MonthView::followScheme()
+{
+    const QPalette system = QApplication::palette(this);
+    const QColor base = system.color(QPalette::Base);
+    const QColor header = system.color(QPalette::AlternateBase);
+    // Against the one of the two backgrounds it reads worse on.
+    const auto readable = [&](const QColor& colour) {
+        return forms::readableOn(colour, forms::contrastRatio(colour, base) <
+                                                 forms::contrastRatio(colour, header)
+                                             ? base
+                                             : header);
+    };
+    for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday}) {
+        QTextCharFormat format = weekdayTextFormat(day);
+        format.setForeground(readable(Qt::red));
+        setWeekdayTextFormat(day, format);
+    }
+    // The days of the months around are shown dimmed, and they can be chosen.
+    QPalette palette = this->palette();
+    const QColor dimmed = readable(system.color(QPalette::Disabled, QPalette::Text));
+    if (palette.color(QPalette::Disabled, QPalette::Text) != dimmed) {
+        palette.setColor(QPalette::Disabled, QPalette::Text, dimmed);
+        setPalette(palette);
+    }
+}
+
 void MonthView::placeTypedLabel()
 {
-    const int height = m_typedLabel->sizeHint().height();
-    m_typedLabel->setGeometry(0, this->height() - height, width(), height);
+    // Over the navigation bar, above the table: every day of the month stays in sight.
+    const int height = std::max(m_typedLabel->sizeHint().height(), m_table->y());
+    m_typedLabel->setGeometry(0, 0, width(), height);
 }
 
 } // namespace wizard

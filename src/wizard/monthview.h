@@ -39,6 +39,8 @@ public:
 
     // The date being typed, empty when none is.
     QString typedDate() const { return m_typed; }
+    // Whether Enter refused the date being typed: not a whole date, or outside the range.
+    bool typedDateRefused() const { return m_refused; }
 
     // A typed date: day, month and four-digit year, with separators or as eight digits.
     // Null when the text is not a whole valid date.
@@ -46,6 +48,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     class KeyFilter;
@@ -54,14 +57,17 @@ private:
     void followPage(int year, int month);
     bool tableKey(QKeyEvent* event);
     bool yearEditorKey(QKeyEvent* event);
-    void setTyped(const QString& text);
+    void setTyped(const QString& text, bool refused = false);
     void placeTypedLabel();
+    // Weekend days and the days of the months around stay readable under the desktop's scheme.
+    void followScheme();
 
     KeyFilter* m_keys = nullptr;
     QWidget* m_table = nullptr;
     QSpinBox* m_yearEditor = nullptr;
     QLabel* m_typedLabel = nullptr;
     QString m_typed;
+    bool m_refused = false;
 };
 
 } // namespace wizard

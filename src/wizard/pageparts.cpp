@@ -2,7 +2,8 @@
 
 #include "groupframe.h"
 
-#include <QApplication>
+#include <forms/colours.h>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QPushButton>
@@ -34,7 +35,11 @@ QString wrapped(const QString& caption, const QFontMetrics& metrics, int room)
 
 void setTextColour(QWidget* control, const QColor& colour)
 {
-    // On a page's button-face background the text draws in ButtonText, elsewhere in WindowText.
+    forms::keepReadable(control, colour, QPalette::Button);
+}
+
+void setHeaderColour(QWidget* control, const QColor& colour)
+{
     QPalette palette = control->palette();
     palette.setColor(QPalette::WindowText, colour);
     palette.setColor(QPalette::ButtonText, colour);
@@ -64,6 +69,17 @@ forms::Label* fittedLabel(QWidget* parent, const QString& caption, double left, 
     return label;
 }
 
+forms::Label* headerLabel(QWidget* parent, const QString& caption, double left, double top,
+                          const QColor& colour)
+{
+    auto* label = new forms::Label(parent);
+    setHeaderColour(label, colour);
+    forms::place(label, left, top, 0, 0);
+    label->setAutoSize(true);
+    label->setCaption(caption);
+    return label;
+}
+
 std::pair<forms::Line*, forms::Line*> etchedRule(QWidget* page, double highlightTop)
 {
     auto* shadow = new forms::Line(page, 6240, 4080, 0, 4080, QPalette::Dark);
@@ -83,7 +99,7 @@ QGroupBox* frame(QWidget* parent, const QString& caption, double left, double to
                  double height)
 {
     auto* box = new GroupFrame(caption, parent);
-    setTextColour(box, QColor(0x00, 0x00, 0x80));
+    box->setCaptionColour(QColor(0x00, 0x00, 0x80));
     forms::place(box, left, top, width, height);
     return box;
 }
@@ -92,7 +108,6 @@ QRadioButton* optionButton(QWidget* parent, const QString& caption, double left,
                            double width, double height)
 {
     auto* option = new QRadioButton(parent);
-    setTextColour(option, QApplication::palette().color(QPalette::WindowText));
     forms::setCaption(option, caption);
     forms::place(option, left, top, width, height);
     return option;
@@ -116,7 +131,6 @@ QCheckBox* checkBox(QWidget* parent, const QString& caption, double left, double
                     double height)
 {
     auto* box = new QCheckBox(parent);
-    setTextColour(box, QApplication::palette().color(QPalette::WindowText));
     forms::setCaption(box, caption);
     forms::place(box, left, top, width, height);
     QStyleOptionButton option;

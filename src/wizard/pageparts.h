@@ -21,14 +21,20 @@ class QWidget;
 // Controls the survey pages share, built at their design places in twips.
 namespace wizard::parts {
 
-// Text colour of a label, frame caption, check box or option button.
+// Text colour of a label on the page's button face: the design's colour, or where the
+// desktop's scheme makes the face too dark or too light for it, the same hue made readable.
 void setTextColour(QWidget* control, const QColor& colour);
+// Text colour of a label on the white header strip, which keeps its colours under every scheme.
+void setHeaderColour(QWidget* control, const QColor& colour);
 
 // The white strip across the top of a page, beneath the page's heading.
 forms::Label* headerStrip(QWidget* page);
 
-// A label in the given colour on a transparent background, sized to its caption.
+// A label in the given colour on a transparent background, sized to its caption, on the
+// page's face or on the header strip.
 forms::Label* fittedLabel(QWidget* parent, const QString& caption, double left, double top,
+                          const QColor& colour);
+forms::Label* headerLabel(QWidget* parent, const QString& caption, double left, double top,
                           const QColor& colour);
 
 // Shadow above highlight: an etched rule across the page above the buttons.

@@ -21,7 +21,7 @@ QuestionPage::QuestionPage(const QString& formName, const QString& caption, doub
 
     Label1 = parts::headerStrip(this);
     Label2 = new forms::Label(this);
-    parts::setTextColour(Label2, QColor(0x00, 0x00, 0xC0));
+    parts::setHeaderColour(Label2, QColor(0x00, 0x00, 0xC0));
 
     Command2 = parts::commandButton(this, u"< Назад"_s, 3600);
     Command1 = parts::commandButton(this, forward, 4800);

@@ -41,7 +41,7 @@ TestFrm::TestFrm()
     const QColor navy(0x00, 0x00, 0x80);
 
     Label1 = parts::headerStrip(this);
-    Label2 = parts::fittedLabel(this, u"Ваши данные"_s, 2280, 120, QColor(0x80, 0x80, 0xFF));
+    Label2 = parts::headerLabel(this, u"Ваши данные"_s, 2280, 120, QColor(0x80, 0x80, 0xFF));
     Label2->setFont(forms::designFont(u"Arial"_s, 18, true));
     Image1[0] = new forms::Label(this);
     Image1[0]->setPixmap(art::femaleFigure());

@@ -1,0 +1,408 @@
+#include "mainwindow.h"
+#include "surveydriver.h"
+
+#include <app/aboutfrm.h>
+#include <app/mainfrm.h>
+#include <forms/colours.h>
+#include <forms/controls.h>
+#include <forms/forms.h>
+#include <forms/modal.h>
+#include <sheet/printfrm.h>
+#include <sheet/sheetlabel.h>
+#include <wizard/groupframe.h>
+#include <wizard/monthview.h>
+#include <wizard/questionpage.h>
+#include <wizard/testfrm.h>
+#include <wizard/testfrm7.h>
+#include <wizard/wizard.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHash>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using forms::Forms;
+
+// Every form under a light, a dark and two high-contrast palettes set here, as a desktop's
+// scheme sets them: each text is measured in a grab of its form against what lies behind it.
+namespace {
+
+enum class Scheme
+{
+    Light,
+    Dark,
+    HighContrastDark,
+    HighContrastLight,
+};
+
+QPalette palette(Scheme scheme)
+{
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
+    if (scheme == Scheme::Light)
+        return fusion->standardPalette();
+    struct Colours
+    {
+        QRgb window, text, base, alternate, button, highlight, highlighted, light, dark, disabled;
+    };
+    const Colours colours = scheme == Scheme::Dark
+                                ? Colours{0x353535, 0xEEEEEC, 0x2D2D2D, 0x323232, 0x353535,
+                                          0x15539E, 0xFFFFFF, 0x4A4A4A, 0x1B1B1B, 0x919190}
+                            : scheme == Scheme::HighContrastDark
+                                ? Colours{0x000000, 0xFFFFFF, 0x000000, 0x000000, 0x000000,
+                                          0xFFFF00, 0x000000, 0xFFFFFF, 0xFFFFFF, 0x00FF00}
+                                : Colours{0xFFFFFF, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
+                                          0x000080, 0xFFFFFF, 0x000000, 0x000000, 0x008000};
+    QPalette palette{QColor(colours.button), QColor(colours.window)};
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, QColor(colours.window));
+        palette.setColor(group, QPalette::WindowText, QColor(colours.text));
+        palette.setColor(group, QPalette::Base, QColor(colours.base));
+        palette.setColor(group, QPalette::AlternateBase, QColor(colours.alternate));
+        palette.setColor(group, QPalette::Text, QColor(colours.text));
+        palette.setColor(group, QPalette::Button, QColor(colours.button));
+        palette.setColor(group, QPalette::ButtonText, QColor(colours.text));
+        palette.setColor(group, QPalette::BrightText, QColor(colours.text));
+        palette.setColor(group, QPalette::Highlight, QColor(colours.highlight));
+        palette.setColor(group, QPalette::HighlightedText, QColor(colours.highlighted));
+        palette.setColor(group, QPalette::Light, QColor(colours.light));
+        palette.setColor(group, QPalette::Dark, QColor(colours.dark));
+        palette.setColor(group, QPalette::ToolTipBase, QColor(colours.base));
+        palette.setColor(group, QPalette::ToolTipText, QColor(colours.text));
+        palette.setColor(group, QPalette::PlaceholderText, QColor(colours.disabled));
+    }
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, QColor(colours.disabled));
+    return palette;
+}
+
+// One text on a form: where it is drawn and the lowest ratio it must reach.
+struct Text
+{
+    QString name;
+    QRect rect;
+    double ratio;
+};
+
+double required(const QFont& font)
+{
+    return font.pointSizeF() >= 18 ? forms::ReadableLargeRatio : forms::ReadableRatio;
+}
+
+// The texts of the enabled controls of a form, each with the rectangle its text is drawn in.
+QList<Text> textsOf(QWidget* form)
+{
+    QList<Text> texts;
+    const auto add = [&texts, form](QWidget* widget, const QRect& rect) {
+        QString name = widget->accessibleName();
+        if (name.isEmpty())
+            name = widget->objectName();
+        texts.append({name, QRect(widget->mapTo(form, rect.topLeft()), rect.size()),
+                      required(widget->font())});
+    };
+    for (QWidget* widget : form->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(form) || !widget->isEnabled())
+            continue;
+        const QFontMetrics metrics(widget->font());
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            if (!label->text().trimmed().isEmpty())
+                add(label, label->contentsRect());
+        } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            const QSize size(metrics.horizontalAdvance(button->text()), metrics.height());
+            add(button,
+                QRect(button->rect().center() - QPoint(size.width(), size.height()) / 2, size));
+        } else if (qobject_cast<QRadioButton*>(widget) || qobject_cast<QCheckBox*>(widget)) {
+            auto* choice = static_cast<QAbstractButton*>(widget);
+            QStyleOptionButton option;
+            option.initFrom(choice);
+            const bool radio = qobject_cast<QRadioButton*>(widget);
+            const QRect contents = choice->style()->subElementRect(
+                radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option,
+                choice);
+            add(choice, contents);
+        } else if (auto* frame = qobject_cast<wizard::GroupFrame*>(widget)) {
+            const int gap = metrics.horizontalAdvance(u' ');
+            add(frame,
+                QRect(3 * gap, 0, metrics.horizontalAdvance(frame->title()), metrics.height()));
+        } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+            if (!line->text().isEmpty())
+                add(line, line->rect().adjusted(3, 3, -3, -3));
+        } else if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
+            if (!box->toPlainText().isEmpty())
+                add(box->viewport(), box->viewport()->rect().adjusted(2, 2, -2, -2));
+        }
+    }
+    return texts;
+}
+
+// The ratio of a text in the grab: between the colour most of its rectangle shows, its
+// background, and the pixel that stands out most from it, the core of a stroke.
+double measured(const QImage& image, const QRect& rect)
+{
+    QHash<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (image.rect().contains(x, y))
+                ++counts[image.pixel(x, y)];
+        }
+    }
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, forms::contrastRatio(QColor(it.key()), QColor(background)));
+    return best;
+}
+
+// The lowest ratio on the form, and the name of the text that has it; empty when all read.
+QString unreadable(QWidget* form, double* lowest)
+{
+    const QImage image = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double scale = image.devicePixelRatio();
+    QString failures;
+    *lowest = 21;
+    for (const Text& text : textsOf(form)) {
+        const QRect rect(QPoint(int(text.rect.left() * scale), int(text.rect.top() * scale)),
+                         QSize(int(text.rect.width() * scale), int(text.rect.height() * scale)));
+        const double ratio = measured(image, rect);
+        *lowest = std::min(*lowest, ratio);
+        if (ratio < text.ratio)
+            failures += u"\n  \"%1\" %2:1"_s.arg(text.name).arg(ratio, 0, 'f', 2);
+    }
+    return failures;
+}
+
+// The calendar's own days, as its model gives their colours: every day that can be chosen.
+QString unreadableDays(wizard::MonthView* calendar, double* lowest)
+{
+    const QAbstractItemModel* model = static_cast<QTableView*>(calendar->focusProxy())->model();
+    QString failures;
+    *lowest = 21;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            if (!(model->flags(index) & Qt::ItemIsEnabled) && row > 0)
+                continue;
+            const QColor text = model->data(index, Qt::ForegroundRole).value<QColor>();
+            const QColor back = model->data(index, Qt::BackgroundRole).value<QColor>();
+            const double ratio = forms::contrastRatio(text, back);
+            *lowest = std::min(*lowest, ratio);
+            if (ratio < forms::ReadableRatio)
+                failures += u"\n  %1 %2 on %3: %4:1"_s
+                                .arg(index.data().toString(), text.name(), back.name())
+                                .arg(ratio, 0, 'f', 2);
+        }
+    }
+    return failures;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Scheme)
+
+class TestSchemes : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void everyTextReads_data();
+    void everyTextReads();
+    void sheetIsBlackOnWhiteAndAboutBoxKeepsItsColours_data();
+    void sheetIsBlackOnWhiteAndAboutBoxKeepsItsColours();
+    void lightSchemeKeepsTheDesignColours();
+    void schemeChangedWhileRunning();
+
+private:
+    fixture::MainWindow m_main;
+    QPalette m_system;
+};
+
+void TestSchemes::initTestCase()
+{
+    fixture::prepare();
+    m_system = QApplication::palette();
+}
+
+void TestSchemes::cleanup()
+{
+    m_main.close();
+    QApplication::setPalette(m_system);
+}
+
+void addSchemeRows()
+{
+    QTest::addColumn<Scheme>("scheme");
+    QTest::newRow("light") << Scheme::Light;
+    QTest::newRow("dark") << Scheme::Dark;
+    QTest::newRow("high contrast, dark") << Scheme::HighContrastDark;
+    QTest::newRow("high contrast, light") << Scheme::HighContrastLight;
+}
+
+void TestSchemes::everyTextReads_data()
+{
+    addSchemeRows();
+}
+
+void TestSchemes::everyTextReads()
+{
+    QFETCH(Scheme, scheme);
+    QApplication::setPalette(palette(scheme));
+    QVERIFY(m_main.open());
+    QString failures;
+    QStringList lowest;
+    const auto measure = [&failures, &lowest](const QString& name, QWidget* form) {
+        double ratio = 0;
+        if (const QString found = unreadable(form, &ratio); !found.isEmpty())
+            failures += u"\n%1:"_s.arg(name) + found;
+        lowest.append(u"%1 %2"_s.arg(name).arg(ratio, 0, 'f', 2));
+    };
+    // Each page answered, so that its boxes hold text, and then the sheet with its lines.
+    for (const QString& page : wizard::pageNames()) {
+        QVERIFY(surveydriver::answer(page));
+        measure(page, &Forms::instance().form(page));
+        if (page == wizard::pageNames().first()) {
+            double ratio = 0;
+            const QString days = unreadableDays(Forms::get<TestFrm>().MonthView1, &ratio);
+            if (!days.isEmpty())
+                failures += u"\ncalendar:"_s + days;
+            lowest.append(u"calendar %1"_s.arg(ratio, 0, 'f', 2));
+        }
+        QVERIFY(surveydriver::goForward(page));
+    }
+    PrintFrm& sheet = Forms::get<PrintFrm>();
+    QTRY_VERIFY(sheet.isShown());
+    measure(u"PrintFrm"_s, &sheet);
+    bool opened = false;
+    forms::Modal::setNextAnswer([&](QDialog& about) {
+        opened = QTest::qWaitForWindowExposed(&about);
+        measure(u"AboutFrm"_s, &about);
+        return 0;
+    });
+    m_main->AboutProgram_Click();
+    QVERIFY(opened);
+    qInfo("lowest ratios: %s", qPrintable(lowest.join(u", "_s)));
+    QVERIFY2(failures.isEmpty(), qPrintable(failures));
+}
+
+void TestSchemes::sheetIsBlackOnWhiteAndAboutBoxKeepsItsColours_data()
+{
+    addSchemeRows();
+}
+
+// The colour a label or frame caption is drawn in.
+QColor shownColour(QWidget* control)
+{
+    if (auto* frame = qobject_cast<wizard::GroupFrame*>(control))
+        return frame->shownCaptionColour();
+    return control->palette().color(control->foregroundRole());
+}
+
+void TestSchemes::sheetIsBlackOnWhiteAndAboutBoxKeepsItsColours()
+{
+    QFETCH(Scheme, scheme);
+    QApplication::setPalette(palette(scheme));
+    QVERIFY(m_main.open());
+    TestFrm& respondent = Forms::get<TestFrm>();
+    QCOMPARE(respondent.Label1->palette().color(respondent.Label1->backgroundRole()),
+             QColor(Qt::white));
+    QCOMPARE(shownColour(respondent.Label2), QColor(0x8080FF));
+    QVERIFY(surveydriver::completeSurvey());
+    for (const QString& page : wizard::pageNames().mid(1)) {
+        auto& question = static_cast<wizard::QuestionPage&>(Forms::instance().form(page));
+        QCOMPARE(question.Label1->palette().color(question.Label1->backgroundRole()),
+                 QColor(Qt::white));
+        QCOMPARE(shownColour(question.Label2), QColor(0x0000C0));
+    }
+
+    PrintFrm& sheet = Forms::get<PrintFrm>();
+    QTRY_VERIFY(sheet.isShown());
+    QCOMPARE(sheet.palette().color(sheet.backgroundRole()), QColor(Qt::white));
+    for (SheetLabel* label : sheet.Label1)
+        QCOMPARE(shownColour(label), QColor(Qt::black));
+    const QImage page = sheet.grab().toImage();
+    QCOMPARE(page.pixelColor(2, 2), QColor(Qt::white));
+    QCOMPARE(page.pixelColor(page.width() - 3, page.height() - 3), QColor(Qt::white));
+
+    bool checked = false;
+    forms::Modal::setNextAnswer([&checked](QDialog& dialog) {
+        auto& about = static_cast<AboutFrm&>(dialog);
+        [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(&about));
+            QCOMPARE(about.palette().color(QPalette::Window), QColor(Qt::white));
+            QCOMPARE(shownColour(about.Label2), QColor(0x800080));
+            for (forms::Label* label : about.Label1)
+                QCOMPARE(shownColour(label), QColor(0x404040));
+            checked = true;
+        }();
+        return 0;
+    });
+    m_main->AboutProgram_Click();
+    QVERIFY(checked);
+}
+
+void TestSchemes::lightSchemeKeepsTheDesignColours()
+{
+    QApplication::setPalette(palette(Scheme::Light));
+    QVERIFY(m_main.open());
+    TestFrm& respondent = Forms::get<TestFrm>();
+    const QColor navy(0x000080);
+    for (QWidget* caption : QList<QWidget*>{respondent.Frame1, respondent.Label3, respondent.Label4,
+                                            respondent.Label5, respondent.Label6})
+        QCOMPARE(shownColour(caption), navy);
+    TestFrm7& looks = Forms::get<TestFrm7>();
+    for (QWidget* caption :
+         QList<QWidget*>{looks.Frame1, looks.Frame2, looks.Frame3, looks.Frame4, looks.Frame5})
+        QCOMPARE(shownColour(caption), navy);
+    // The buttons inside a frame keep the scheme's text colour, not the caption's.
+    QCOMPARE(shownColour(respondent.Option1), QApplication::palette().color(QPalette::WindowText));
+}
+
+void TestSchemes::schemeChangedWhileRunning()
+{
+    QApplication::setPalette(palette(Scheme::Light));
+    QVERIFY(m_main.open());
+    TestFrm& respondent = Forms::get<TestFrm>();
+    const QColor navy(0x000080);
+    // The windows take a new application palette from the event queue.
+    QApplication::setPalette(palette(Scheme::Dark));
+    QTRY_COMPARE(respondent.palette().color(QPalette::Button), QColor(0x353535));
+    const QColor face = respondent.palette().color(QPalette::Button);
+    for (QWidget* caption : QList<QWidget*>{respondent.Frame1, respondent.Label3}) {
+        QVERIFY(shownColour(caption) != navy);
+        QVERIFY(forms::contrastRatio(shownColour(caption), face) >= forms::ComfortableRatio);
+        // Still a blue.
+        QVERIFY(shownColour(caption).blue() > shownColour(caption).red());
+    }
+    QCOMPARE(shownColour(respondent.Option1), QColor(0xEEEEEC));
+    QCOMPARE(respondent.Line1->color(), QColor(0x1B1B1B));
+    double ratio = 0;
+    QVERIFY2(unreadable(&respondent, &ratio).isEmpty(),
+             qPrintable(unreadable(&respondent, &ratio)));
+
+    QApplication::setPalette(palette(Scheme::Light));
+    QTRY_COMPARE(shownColour(respondent.Label3), navy);
+    QCOMPARE(shownColour(respondent.Frame1), navy);
+}
+
+QTEST_MAIN(TestSchemes)
+#include "tst_schemes.moc"
