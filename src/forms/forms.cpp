@@ -1,5 +1,8 @@
 #include "forms.h"
 
+#include <QButtonGroup>
+#include <QRadioButton>
+
 #include "childwindow.h"
 #include "controls.h"
 
@@ -172,21 +175,36 @@ void Forms::activate(Form* form)
     if (previous && !previous->m_unloading)
         runDeactivate(previous);
 
+    // At its first showing the focus goes to the first control that can take it. It is given
+    // before the window is activated too: left to itself the sub-window would put it on its
+    // first control that takes a click, whether or not the tab order stops there.
+    QWidget* first = nullptr;
+    if (!form->m_shownBefore) {
+        for (QWidget* next = form->nextInFocusChain(); next && next != form;
+             next = next->nextInFocusChain()) {
+            // A group of option buttons is one stop, at its selected button.
+            QWidget* stop = selectedOption(next);
+            if (!stop && (next->focusPolicy() & Qt::TabFocus))
+                stop = next;
+            if (stop && form->isAncestorOf(stop) && stop->isEnabled() && stop->isVisibleTo(form)) {
+                first = stop;
+                break;
+            }
+        }
+        if (first)
+            first->setFocus(Qt::OtherFocusReason);
+    }
+
     m_switching = true;
     m_area->setActiveSubWindow(form->m_window);
     m_switching = false;
 
     if (!form->m_shownBefore) {
         form->m_shownBefore = true;
-        // At its first showing the focus goes to the first control that can take it.
-        for (QWidget* next = form->nextInFocusChain(); next && next != form;
-             next = next->nextInFocusChain()) {
-            if (form->isAncestorOf(next) && next->isEnabled() && next->isVisibleTo(form) &&
-                (next->focusPolicy() & Qt::TabFocus)) {
-                next->setFocus(Qt::TabFocusReason);
-                break;
-            }
-        }
+        // Not as by Tab: a sub-window whose control took the focus by Tab passes it on to the
+        // next control when it is activated.
+        if (first)
+            first->setFocus(Qt::OtherFocusReason);
     } else {
         // Back from hidden, the control it had then; back from a modal window, the one it has.
         QWidget* last = form->m_lastFocus && form->m_lastFocus->isEnabled()
@@ -249,6 +267,23 @@ void Forms::reset()
     m_suspended.clear();
     for (Form* form : loaded)
         discard(form);
+}
+
+QWidget* Forms::selectedOption(QWidget* control)
+{
+    auto* option = qobject_cast<QRadioButton*>(control);
+    if (!option)
+        return nullptr;
+    if (const QButtonGroup* group = option->group())
+        return group->exclusive() ? group->checkedButton() : nullptr;
+    if (!option->autoExclusive() || !option->parentWidget())
+        return nullptr;
+    for (QRadioButton* other :
+         option->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+        if (other->autoExclusive() && other->isChecked())
+            return other;
+    }
+    return nullptr;
 }
 
 bool Forms::isCurrent(const Form* form) const

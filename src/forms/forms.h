@@ -76,6 +76,9 @@ private:
     void discard(Form* form);
     void userActivated(QMdiSubWindow* window);
     bool isCurrent(const Form* form) const;
+    // The selected button of the exclusive group an option button belongs to; none while none
+    // is selected, or for any other control.
+    static QWidget* selectedOption(QWidget* control);
 
     QPointer<QMdiArea> m_area;
     QHash<QString, Factory> m_factories;
