@@ -28,6 +28,9 @@ between runs.")
 # pages are laid out in.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-liberation")
+# Wanted, not needed: the Wayland platform plugin, and colour emoji in answers on screen and
+# on paper (without the font an emoji shows as a gap).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-noto-color-emoji")
 
 # What Debian expects beside the program: copyright, changelog and manual pages, gzipped.
 set(packaging_dir ${CMAKE_CURRENT_BINARY_DIR}/packaging)

@@ -14,6 +14,7 @@ packages=(
     fonts-liberation fonts-dejavu-core
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
     xvfb xauth openbox python3
+    qt6-wayland fonts-noto-color-emoji
 )
 
 missing=()
