@@ -140,13 +140,21 @@ void Form::keyPressEvent(QKeyEvent* event)
 bool Form::eventFilter(QObject* watched, QEvent* event)
 {
     // Enter on one of the form's command buttons presses that button, not the default one.
+    // On a check box or an option button it is the form's, as it is in a dialog, although some
+    // desktops (GNOME's theme) let Enter toggle a focused button of any kind.
     if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        auto* button = qobject_cast<QPushButton*>(watched);
-        if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            !(key->modifiers() & ~Qt::KeypadModifier)) {
-            button->click();
-            return true;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                           !(key->modifiers() & ~Qt::KeypadModifier);
+        if (enter) {
+            if (auto* button = qobject_cast<QPushButton*>(watched)) {
+                button->click();
+                return true;
+            }
+            if (qobject_cast<QAbstractButton*>(watched)) {
+                keyPressEvent(key);
+                return true;
+            }
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -154,7 +162,7 @@ bool Form::eventFilter(QObject* watched, QEvent* event)
 
 void Form::watchButtons()
 {
-    for (QPushButton* button : findChildren<QPushButton*>())
+    for (QAbstractButton* button : findChildren<QAbstractButton*>())
         button->installEventFilter(this);
 }
 

@@ -86,7 +86,8 @@ protected:
 private:
     friend class Forms;
     void applyGeometry();
-    // Once the form is built: Enter on a focused command button presses that button.
+    // Once the form is built: Enter on a focused command button presses that button, and on a
+    // focused check box or option button it is the form's Enter.
     void watchButtons();
 
     QString m_formName;

@@ -5,10 +5,13 @@
 #include <forms/forms.h>
 #include <wizard/monthview.h>
 #include <wizard/testfrm.h>
+#include <wizard/testfrm1.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
@@ -29,6 +32,7 @@ private Q_SLOTS:
     void freshRespondentPageTakesTheSameFocus_data();
     void freshRespondentPageTakesTheSameFocus();
     void typedDateLeavesTheDaysInSightAndShowsARefusal();
+    void enterOnAFocusedChoiceGoesForward();
     void withoutADisplayItSaysSoInRussian_data();
     void withoutADisplayItSaysSoInRussian();
     void unknownArgumentsAreIgnored();
@@ -116,6 +120,22 @@ void TestDesktop::typedDateLeavesTheDaysInSightAndShowsARefusal()
     QCOMPARE(calendar->selectedDate(), before);
     // Escape went no further: the page is still there.
     QVERIFY(Forms::get<TestFrm>().isShown());
+}
+
+void TestDesktop::enterOnAFocusedChoiceGoesForward()
+{
+    QVERIFY(m_main.open());
+    QVERIFY(surveydriver::walkTo(1));
+    TestFrm1& qualities = Forms::get<TestFrm1>();
+    QCheckBox* box = qualities.Check1[1];
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    QVERIFY(box->isChecked());
+    QTRY_VERIFY(qualities.Command1->isEnabled());
+    // Enter is the page's, not the box's: the box stays ticked and the next page comes.
+    QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(box->isChecked());
+    QTRY_VERIFY(Forms::instance().form(u"TestFrm2"_s).isShown());
 }
 
 // The program itself, started as from a terminal.

@@ -40,6 +40,8 @@ namespace {
 
 enum class Scheme
 {
+    // Whatever the platform's theme gives: run under a desktop's scheme to measure it.
+    Desktop,
     Light,
     Dark,
     HighContrastDark,
@@ -252,6 +254,7 @@ void TestSchemes::cleanup()
 void addSchemeRows()
 {
     QTest::addColumn<Scheme>("scheme");
+    QTest::newRow("the desktop's") << Scheme::Desktop;
     QTest::newRow("light") << Scheme::Light;
     QTest::newRow("dark") << Scheme::Dark;
     QTest::newRow("high contrast, dark") << Scheme::HighContrastDark;
@@ -266,7 +269,8 @@ void TestSchemes::everyTextReads_data()
 void TestSchemes::everyTextReads()
 {
     QFETCH(Scheme, scheme);
-    QApplication::setPalette(palette(scheme));
+    if (scheme != Scheme::Desktop)
+        QApplication::setPalette(palette(scheme));
     QVERIFY(m_main.open());
     QString failures;
     QStringList lowest;
@@ -320,7 +324,8 @@ QColor shownColour(QWidget* control)
 void TestSchemes::sheetIsBlackOnWhiteAndAboutBoxKeepsItsColours()
 {
     QFETCH(Scheme, scheme);
-    QApplication::setPalette(palette(scheme));
+    if (scheme != Scheme::Desktop)
+        QApplication::setPalette(palette(scheme));
     QVERIFY(m_main.open());
     TestFrm& respondent = Forms::get<TestFrm>();
     QCOMPARE(respondent.Label1->palette().color(respondent.Label1->backgroundRole()),
