@@ -83,6 +83,13 @@ void TestDesktop::freshRespondentPageTakesTheSameFocus()
     QTRY_COMPARE(QApplication::focusWidget(), respondent.Option2);
     QTest::qWait(50);
     QCOMPARE(QApplication::focusWidget(), respondent.Option2);
+    // The group is one stop of the tab order, at its selected button, both ways.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), respondent.MonthView1->focusProxy());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), respondent.Option2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(QApplication::focusWidget() != respondent.Option1);
 }
 
 void TestDesktop::typedDateLeavesTheDaysInSightAndShowsARefusal()
