@@ -17,53 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace wizard {
 
-namespace {
-
-// The box's frame drawn again above its text area. At a fractional scale the text area, rounded
-// to device pixels on its own, can cover a row of the frame its box drew beneath it.
-class FrameOnTop final : public QWidget
-{
-public:
-    explicit FrameOnTop(QFrame* box)
-        : QWidget(box)
-        , m_box(box)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-        box->installEventFilter(this);
-        setGeometry(box->rect());
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_box && event->type() == QEvent::Resize)
-            setGeometry(m_box->rect());
-        return false;
-    }
-
-    void paintEvent(QPaintEvent*) override
-    {
-        QStyleOptionFrame option;
-        option.initFrom(m_box);
-        option.rect = rect();
-        option.frameShape = m_box->frameShape();
-        option.lineWidth = m_box->lineWidth();
-        option.midLineWidth = m_box->midLineWidth();
-        if (m_box->frameShadow() == QFrame::Sunken)
-            option.state |= QStyle::State_Sunken;
-        else if (m_box->frameShadow() == QFrame::Raised)
-            option.state |= QStyle::State_Raised;
-        QPainter painter(this);
-        m_box->style()->drawControl(QStyle::CE_ShapedFrame, &option, &painter, m_box);
-    }
-
-private:
-    QFrame* m_box;
-};
-
-} // namespace
-
 TextBox::TextBox(int maxLength, QWidget* parent)
     : QPlainTextEdit(parent)
     , m_maxLength(maxLength)
@@ -72,7 +25,10 @@ TextBox::TextBox(int maxLength, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
-    (new FrameOnTop(this))->raise();
+    // The text area stands a pixel inside the frame: at a fractional scale it is rounded to
+    // device pixels on its own and would cover a row of the frame. The text keeps its place.
+    setViewportMargins(1, 1, 1, 1);
+    document()->setDocumentMargin(document()->documentMargin() - 1);
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int position, int, int added) { m_changeEnd = position + added; });
     connect(this, &QPlainTextEdit::textChanged, this, &TextBox::keepWithinLimit);
@@ -85,6 +41,23 @@ QString TextBox::text() const
     QString text = document()->toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
     return text;
+}
+
+bool TextBox::event(QEvent* event)
+{
+    if (event->type() != QEvent::Paint)
+        return QPlainTextEdit::event(event);
+    // Framed as the one-line boxes are: their frame stays whole at every scale, where a
+    // panel's frame, drawn on the widget's very edge, loses its top and left rows at 150 %.
+    QPainter painter(this);
+    QStyleOptionFrame option;
+    option.initFrom(this);
+    option.rect = rect();
+    option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+    return true;
 }
 
 int TextBox::room() const
