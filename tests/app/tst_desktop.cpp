@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 #include "surveydriver.h"
+#include "trywait.h"
 
 #include <app/mainfrm.h>
 #include <forms/forms.h>
@@ -74,13 +75,13 @@ void TestDesktop::freshRespondentPageTakesTheSameFocus()
         else
             m_main->toolbarButton(1)->trigger();
     }
-    QTRY_VERIFY(Forms::instance().isLoaded(u"TestFrm"_s) &&
+    TRY_VERIFY(Forms::instance().isLoaded(u"TestFrm"_s) &&
                 Forms::instance().form(u"TestFrm"_s).isShown());
     TestFrm& respondent = Forms::get<TestFrm>();
     QVERIFY(respondent.Option2->isChecked());
     // The selected sex, "Женский", as the first stop of the tab order; and it stays there once
     // the events of the showing have run.
-    QTRY_COMPARE(QApplication::focusWidget(), respondent.Option2);
+    TRY_COMPARE(QApplication::focusWidget(), respondent.Option2);
     QTest::qWait(50);
     QCOMPARE(QApplication::focusWidget(), respondent.Option2);
     // The group is one stop of the tab order, at its selected button, both ways.
@@ -102,7 +103,7 @@ void TestDesktop::typedDateLeavesTheDaysInSightAndShowsARefusal()
     auto* strip = calendar->findChild<QLabel*>(u"typedDate"_s);
     QVERIFY(strip);
     QTest::keyClicks(table, u"31.02.1990"_s);
-    QTRY_VERIFY(strip->isVisible());
+    TRY_VERIFY(strip->isVisible());
     // Above the table of days, over the month's name, not over any day.
     QVERIFY(!strip->geometry().intersects(table->geometry()));
     const QColor usual = strip->palette().color(strip->foregroundRole());
@@ -138,11 +139,11 @@ void TestDesktop::enterOnAFocusedChoiceGoesForward()
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);
     QVERIFY(box->isChecked());
-    QTRY_VERIFY(qualities.Command1->isEnabled());
+    TRY_VERIFY(qualities.Command1->isEnabled());
     // Enter is the page's, not the box's: the box stays ticked and the next page comes.
     QTest::keyClick(box, Qt::Key_Return);
     QVERIFY(box->isChecked());
-    QTRY_VERIFY(Forms::instance().form(u"TestFrm2"_s).isShown());
+    TRY_VERIFY(Forms::instance().form(u"TestFrm2"_s).isShown());
 }
 
 // The program itself, started as from a terminal.

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 #include "surveydriver.h"
+#include "trywait.h"
 
 #include <app/aboutfrm.h>
 #include <app/mainfrm.h>
@@ -294,7 +295,7 @@ void TestSchemes::everyTextReads()
         QVERIFY(surveydriver::goForward(page));
     }
     PrintFrm& sheet = Forms::get<PrintFrm>();
-    QTRY_VERIFY(sheet.isShown());
+    TRY_VERIFY(sheet.isShown());
     measure(u"PrintFrm"_s, &sheet);
     bool opened = false;
     forms::Modal::setNextAnswer([&](QDialog& about) {
@@ -340,7 +341,7 @@ void TestSchemes::sheetIsBlackOnWhiteAndAboutBoxKeepsItsColours()
     }
 
     PrintFrm& sheet = Forms::get<PrintFrm>();
-    QTRY_VERIFY(sheet.isShown());
+    TRY_VERIFY(sheet.isShown());
     QCOMPARE(sheet.palette().color(sheet.backgroundRole()), QColor(Qt::white));
     for (SheetLabel* label : sheet.Label1)
         QCOMPARE(shownColour(label), QColor(Qt::black));
@@ -390,7 +391,7 @@ void TestSchemes::schemeChangedWhileRunning()
     const QColor navy(0x000080);
     // The windows take a new application palette from the event queue.
     QApplication::setPalette(palette(Scheme::Dark));
-    QTRY_COMPARE(respondent.palette().color(QPalette::Button), QColor(0x353535));
+    TRY_COMPARE(respondent.palette().color(QPalette::Button), QColor(0x353535));
     const QColor face = respondent.palette().color(QPalette::Button);
     for (QWidget* caption : QList<QWidget*>{respondent.Frame1, respondent.Label3}) {
         QVERIFY(shownColour(caption) != navy);
@@ -405,7 +406,7 @@ void TestSchemes::schemeChangedWhileRunning()
              qPrintable(unreadable(&respondent, &ratio)));
 
     QApplication::setPalette(palette(Scheme::Light));
-    QTRY_COMPARE(shownColour(respondent.Label3), navy);
+    TRY_COMPARE(shownColour(respondent.Label3), navy);
     QCOMPARE(shownColour(respondent.Frame1), navy);
 }
 
