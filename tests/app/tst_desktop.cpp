@@ -76,7 +76,7 @@ void TestDesktop::freshRespondentPageTakesTheSameFocus()
             m_main->toolbarButton(1)->trigger();
     }
     TRY_VERIFY(Forms::instance().isLoaded(u"TestFrm"_s) &&
-                Forms::instance().form(u"TestFrm"_s).isShown());
+               Forms::instance().form(u"TestFrm"_s).isShown());
     TestFrm& respondent = Forms::get<TestFrm>();
     QVERIFY(respondent.Option2->isChecked());
     // The selected sex, "Женский", as the first stop of the tab order; and it stays there once
