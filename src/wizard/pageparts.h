@@ -60,4 +60,8 @@ QCheckBox* checkBox(QWidget* parent, const QString& caption, double left, double
 // The page's completion timer: every 100 ms, running from creation.
 QTimer* completionTimer(QWidget* page);
 
+// The forward button as the completion rule decides: enabled while the page is answered. It is
+// touched only when that changes, so a tick that changes nothing costs a comparison.
+void switchForward(QPushButton* forward, bool answered);
+
 } // namespace wizard::parts

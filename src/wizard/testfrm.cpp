@@ -80,6 +80,11 @@ TestFrm::TestFrm()
     Text2 = nameBox(this, Label5->caption(), 2880);
     Label6 = parts::fittedLabel(this, u"Отчество"_s, 240, 3240, navy);
     Text3 = nameBox(this, Label6->caption(), 3480);
+    const std::array names{Text1, Text2, Text3};
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        connect(names[index], &QLineEdit::textChanged, this,
+                [this, index](const QString& text) { m_named[index] = !text.isEmpty(); });
+    }
 
     std::tie(Line1, Line2) = parts::etchedRule(this, 4100);
     // No page lies before this one.
@@ -117,9 +122,7 @@ void TestFrm::Option2_Click()
 
 void TestFrm::Timer1_Timer()
 {
-    const bool filled =
-        !Text1->text().isEmpty() && !Text2->text().isEmpty() && !Text3->text().isEmpty();
-    Command1->setEnabled(filled);
+    parts::switchForward(Command1, m_named[0] && m_named[1] && m_named[2]);
 }
 
 void TestFrm::Command1_Click()

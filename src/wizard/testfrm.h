@@ -54,4 +54,8 @@ private:
     void Option2_Click();
     void Timer1_Timer();
     void Command1_Click();
+
+    // Whether each of the three names is given, kept as the boxes change, so that the
+    // completion rule reads three flags and not three texts.
+    std::array<bool, 3> m_named{};
 };

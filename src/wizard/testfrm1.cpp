@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -27,12 +28,16 @@ TestFrm1::TestFrm1()
     Check1[3] = wizard::parts::checkBox(
         this, u"коммуникативные (общение с коллегами, учащимися, родителями и др.)"_s, 960, 3000,
         4575, 375);
+    // A box partly ticked is checked too, so its toggles tell every change that counts.
+    for (std::size_t index = 0; index < Check1.size(); ++index) {
+        connect(Check1[index], &QCheckBox::toggled, this,
+                [this, index](bool ticked) { m_ticked[index] = ticked; });
+    }
     addEtchedRule();
     setTabOrder({Command1, Command2, Check1[0], Check1[1], Check1[2], Check1[3]});
 }
 
 void TestFrm1::Timer1_Timer()
 {
-    Command1->setEnabled(std::ranges::any_of(
-        Check1, [](const QCheckBox* box) { return box->checkState() != Qt::Unchecked; }));
+    wizard::parts::switchForward(Command1, std::ranges::any_of(m_ticked, std::identity()));
 }

@@ -20,4 +20,7 @@ public:
 
 private:
     void Timer1_Timer() override;
+
+    // Each box's tick, kept as the boxes change: any state but unticked counts.
+    std::array<bool, 4> m_ticked{};
 };

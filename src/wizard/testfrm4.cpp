@@ -31,11 +31,13 @@ TestFrm4::TestFrm4()
             wizard::parts::optionButton(this, choices[index].caption, 1800,
                                         1200 + 480.0 * double(index), choices[index].width, 255);
     influenceGroup = wizard::parts::optionGroup(this, Option1);
+    connect(influenceGroup, &QButtonGroup::idToggled, this,
+            [this] { m_influence = influenceGroup->checkedId(); });
     addEtchedRule();
     setTabOrder({Command2, Command1, Option1[0], Option1[1], Option1[2], Option1[3], Option1[4]});
 }
 
 void TestFrm4::Timer1_Timer()
 {
-    Command1->setEnabled(influenceGroup->checkedId() >= 0);
+    wizard::parts::switchForward(Command1, m_influence >= 0);
 }

@@ -23,4 +23,7 @@ public:
 
 private:
     void Timer1_Timer() override;
+
+    // The group's checked id, kept as the choice changes; -1 while none is selected.
+    int m_influence = -1;
 };

@@ -61,6 +61,12 @@ TestFrm7::TestFrm7()
     heightGroup = optionGroup(this, Option5);
     eyesGroup = optionGroup(this, std::span(Option3).first(4));
     voiceGroup = optionGroup(this, std::span(Option3).last(4), 4);
+    const std::array groups{sexGroup, eyesGroup, voiceGroup, ageGroup, heightGroup};
+    for (std::size_t index = 0; index < groups.size(); ++index) {
+        QButtonGroup* group = groups[index];
+        connect(group, &QButtonGroup::idToggled, this,
+                [this, index, group] { m_chosen[index] = group->checkedId(); });
+    }
 
     setTabOrder({Command1,   Command2,   Option2,    Option1,    Option3[0], Option3[1],
                  Option3[2], Option3[3], Option3[4], Option3[5], Option3[6], Option3[7],
@@ -70,10 +76,8 @@ TestFrm7::TestFrm7()
 
 void TestFrm7::Timer1_Timer()
 {
-    const bool answered =
-        std::ranges::all_of(std::array{sexGroup, eyesGroup, voiceGroup, ageGroup, heightGroup},
-                            [](const QButtonGroup* group) { return group->checkedId() >= 0; });
-    Command1->setEnabled(answered);
+    wizard::parts::switchForward(Command1,
+                                 std::ranges::all_of(m_chosen, [](int id) { return id >= 0; }));
 }
 
 void TestFrm7::Command1_Click()

@@ -41,4 +41,7 @@ public:
 private:
     void Command1_Click() override;
     void Timer1_Timer() override;
+
+    // The five groups' checked ids, kept as the choices change; -1 while none is selected.
+    std::array<int, 5> m_chosen{-1, -1, -1, -1, -1};
 };

@@ -1,5 +1,6 @@
 #include "textquestionpage.h"
 
+#include "pageparts.h"
 #include "textbox.h"
 #include "textrules.h"
 
@@ -33,9 +34,15 @@ TextQuestionPage::TextQuestionPage(const TextQuestion& design)
     if (design.singleLine) {
         auto* line = new QLineEdit(this);
         line->setValidator(new SingleLine(line, design.maxLength));
+        connect(line, &QLineEdit::textChanged, this,
+                [this](const QString& text) { m_answered = !text.isEmpty(); });
         Text1 = line;
     } else {
-        Text1 = new TextBox(design.maxLength, this);
+        auto* box = new TextBox(design.maxLength, this);
+        // Emptiness from the document itself: the box's text is never built for it.
+        connect(box, &QPlainTextEdit::textChanged, this,
+                [this, box] { m_answered = !box->document()->isEmpty(); });
+        Text1 = box;
     }
     Text1->setAccessibleName(Label2->caption());
     forms::place(Text1, design.boxLeft, design.boxTop, design.boxWidth, design.boxHeight);
@@ -60,7 +67,7 @@ void TextQuestionPage::Form_Activate()
 
 void TextQuestionPage::Timer1_Timer()
 {
-    Command1->setEnabled(!text().isEmpty());
+    parts::switchForward(Command1, m_answered);
 }
 
 TextQuestionPage& textPage(QLatin1StringView formName)

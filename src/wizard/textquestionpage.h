@@ -44,6 +44,9 @@ protected:
 
 private:
     void Timer1_Timer() override;
+
+    // Whether the box holds any text, kept as it changes.
+    bool m_answered = false;
 };
 
 // The four free-text pages, in survey order.

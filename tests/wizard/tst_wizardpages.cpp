@@ -136,6 +136,9 @@ private Q_SLOTS:
     void textRule();
     void tickRule_data();
     void tickRule();
+    void rulesFollowEveryInputPath_data();
+    void rulesFollowEveryInputPath();
+    void partlyTickedBoxAnswersPage1();
     void choiceRuleAndGroup();
     void lastPageRule_data();
     void lastPageRule();
@@ -230,6 +233,51 @@ void WizardPagesTest::tickRule()
     TRY_VERIFY(page.Command1->isEnabled());
     QTest::mouseClick(page.Check1[std::size_t(box)], Qt::LeftButton);
     TRY_VERIFY(!page.Command1->isEnabled());
+}
+
+void WizardPagesTest::rulesFollowEveryInputPath_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<Input>("input");
+    for (const QString& page : {u"TestFrm"_s, u"TestFrm3"_s, u"TestFrm5"_s}) {
+        QTest::newRow(qPrintable(page + u": paste"_s)) << page << Input::Paste;
+        QTest::newRow(qPrintable(page + u": input method"_s)) << page << Input::InputMethod;
+        QTest::newRow(qPrintable(page + u": drop"_s)) << page << Input::Drop;
+    }
+}
+
+// The pages keep what their rules read as their boxes change: text brought in by any path, and
+// taken away again by undo, switches the forward button on the next ticks.
+void WizardPagesTest::rulesFollowEveryInputPath()
+{
+    QFETCH(QString, page);
+    QFETCH(Input, input);
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    QPushButton* forward = surveydriver::forwardButton(page);
+    QTRY_VERIFY(!forward->isEnabled());
+    const QList<QWidget*> boxes = textBoxes(page);
+    for (QWidget* box : boxes) {
+        box->setFocus();
+        bring(box, input, u"ответ"_s);
+        QVERIFY(!textOf(box).isEmpty());
+    }
+    QTRY_VERIFY(forward->isEnabled());
+    QTest::keyClick(boxes.last(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(textOf(boxes.last()), QString());
+    QTRY_VERIFY(!forward->isEnabled());
+}
+
+void WizardPagesTest::partlyTickedBoxAnswersPage1()
+{
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    TestFrm1& page = Forms::get<TestFrm1>();
+    QTRY_VERIFY(!page.Command1->isEnabled());
+    page.Check1[2]->setCheckState(Qt::PartiallyChecked);
+    QTRY_VERIFY(page.Command1->isEnabled());
+    page.Check1[2]->setCheckState(Qt::Unchecked);
+    QTRY_VERIFY(!page.Command1->isEnabled());
 }
 
 void WizardPagesTest::choiceRuleAndGroup()
