@@ -32,15 +32,12 @@
 
 #include <malloc.h>
 
-#include <algorithm>
-#include <array>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-using measure::cpuSeconds;
 using measure::printList;
 using measure::runLoop;
 
@@ -158,34 +155,63 @@ int printRuns(MainFrm& mainFrm, int runs)
     return 0;
 }
 
-// CPU time while idling on each page and on the sheet, after a settling second, in milliseconds
-// per second: the median of three rounds of a few seconds each. One round alone can catch a
-// one-off cost that belongs to no page, such as Qt's thread pool ending its idle threads 30 s
-// after the first paint used them.
+// The page's first text box, which shows a blinking caret while it has the focus.
+QWidget* textBoxOf(const forms::Form& form)
+{
+    for (QWidget* child : form.findChildren<QWidget*>()) {
+        if (child->isVisibleTo(&form) &&
+            (child->inherits("QLineEdit") || child->inherits("QPlainTextEdit")))
+            return child;
+    }
+    return nullptr;
+}
+
+// The first control in the page's tab order that takes the focus and shows no caret.
+QWidget* caretlessFocus(forms::Form& form)
+{
+    for (QWidget* widget = form.nextInFocusChain(); widget && widget != &form;
+         widget = widget->nextInFocusChain()) {
+        if (widget->isVisibleTo(&form) && widget->isEnabled() &&
+            (widget->focusPolicy() & Qt::TabFocus) && !widget->inherits("QLineEdit") &&
+            !widget->inherits("QPlainTextEdit") && form.isAncestorOf(widget))
+            return widget;
+    }
+    return nullptr;
+}
+
+// One round of idling on each page and on the sheet, after a settling second: CPU time in
+// milliseconds per second and wake-ups per second, with no caret on the screen and, on a page
+// with a text box, again with the focus in it. bench/run.py runs rounds of this and of the bare
+// program in turn and takes the median.
 int idle(int seconds)
 {
-    QList<double> cpu;
-    QList<double> caret;
-    for (int pageIndex = 0; pageIndex <= 8; ++pageIndex) {
-        if (pageIndex > 0 && !step(pageIndex - 1))
+    QStringList names = wizard::pageNames();
+    names.append(QString::fromLatin1(PrintFrm::FormName));
+    QList<double> cpu, woken, caretCpu, caretWoken;
+    for (qsizetype pageIndex = 0; pageIndex < names.size(); ++pageIndex) {
+        if (pageIndex > 0 && !step(int(pageIndex - 1)))
             return 1;
+        forms::Form& form = forms::Forms::instance().form(names[pageIndex]);
+        if (QWidget* plain = caretlessFocus(form))
+            plain->setFocus();
         runLoop(1000);
-        std::array<double, 3> rounds{};
-        for (double& round : rounds) {
-            const double start = cpuSeconds();
-            runLoop(seconds * 1000);
-            round = (cpuSeconds() - start) / seconds * 1000.0;
+        const measure::Idle still = measure::idleFor(seconds * 1000);
+        cpu.append(still.cpuMsPerSecond);
+        woken.append(still.wakeUpsPerSecond);
+        measure::Idle blinking{-1, -1};
+        if (QWidget* box = textBoxOf(form)) {
+            box->setFocus();
+            runLoop(1000);
+            blinking = measure::idleFor(seconds * 1000);
         }
-        std::ranges::sort(rounds);
-        cpu.append(rounds[1]);
-        // A blinking caret repaints twice a second; the bare program is measured with and without.
-        const QWidget* focus = QApplication::focusWidget();
-        const bool text =
-            focus != nullptr && (focus->inherits("QLineEdit") || focus->inherits("QPlainTextEdit"));
-        caret.append(text ? 1 : 0);
+        caretCpu.append(blinking.cpuMsPerSecond);
+        caretWoken.append(blinking.wakeUpsPerSecond);
     }
+    std::printf("idle_pages %s\n", qPrintable(names.join(u' ')));
     printList("idle_cpu_ms_per_s", cpu);
-    printList("idle_caret", caret);
+    printList("idle_wakeups_per_s", woken);
+    printList("idle_caret_cpu_ms_per_s", caretCpu);
+    printList("idle_caret_wakeups_per_s", caretWoken);
     return 0;
 }
 

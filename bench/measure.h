@@ -7,6 +7,8 @@
 #include <QList>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <ctime>
 
@@ -26,6 +28,32 @@ inline double cpuSeconds()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// How often the calling thread has gone to sleep and been woken since it started: its
+// voluntary context switches. On the event loop's thread each is one wake-up of the program.
+inline double wakeUps()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return double(usage.ru_nvcsw);
+}
+
+// CPU time in milliseconds per second and wake-ups per second while the event loop idles for
+// a while.
+struct Idle
+{
+    double cpuMsPerSecond = 0;
+    double wakeUpsPerSecond = 0;
+};
+
+inline Idle idleFor(int milliseconds)
+{
+    const double cpu = cpuSeconds();
+    const double woken = wakeUps();
+    runLoop(milliseconds);
+    const double seconds = milliseconds / 1000.0;
+    return {(cpuSeconds() - cpu) / seconds * 1000.0, (wakeUps() - woken) / seconds};
 }
 
 // One line of figures for bench/run.py: a name, then the values.

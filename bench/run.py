@@ -42,7 +42,10 @@ def run_checked(command, env, timeout):
     figures = {}
     for line in result.stdout.splitlines():
         name, *values = line.split()
-        figures[name] = [float(value) for value in values]
+        try:
+            figures[name] = [float(value) for value in values]
+        except ValueError:
+            figures[name] = values  # names, such as the pages'
     return figures
 
 
@@ -92,6 +95,7 @@ def main():
     parser.add_argument("--display", type=int, default=95)
     parser.add_argument("--runs", type=int, default=11)
     parser.add_argument("--idle-seconds", type=int, default=3)
+    parser.add_argument("--idle-rounds", type=int, default=5)
     parser.add_argument("--surveys", type=int, default=1000)
     parser.add_argument("--output", help="also write the table to this file")
     options = parser.parse_args()
@@ -150,20 +154,40 @@ def main():
             ratios = [a / b for a, b in zip(ours, theirs)]
             rows.append((title, "ms", ours, theirs, ratios))
 
+        # Idle: rounds of the program over every page and of the bare program, in turn, so
+        # that a pair of rounds comes from the same moment; each figure is the median of the
+        # rounds, each ratio the median of the rounds' ratios.
         seconds = str(options.idle_seconds)
-        figures = run_checked([inside, "idle", seconds], env, 300)
-        ours, carets = figures["idle_cpu_ms_per_s"], figures["idle_caret"]
-        bare_figures = run_checked([bare, "idle", seconds], env, 120)
-        # A page whose focus is in a text box is compared with the bare program's line edit
-        # holding the focus (a blinking caret), any other with its calendar holding it.
-        bases = {0: statistics.median(bare_figures["idle_cpu_ms_per_s"]),
-                 1: statistics.median(bare_figures["idle_edit_cpu_ms_per_s"])}
-        pages = ["TestFrm"] + [f"TestFrm{index}" for index in range(1, 8)] + ["PrintFrm"]
-        idle_rows = [(page, value, bases[int(caret)], value / bases[int(caret)])
-                     for page, value, caret in zip(pages, ours, carets)]
-        rows.append(("idle CPU over the pages", "ms/s", ours,
-                     bare_figures["idle_cpu_ms_per_s"] + bare_figures["idle_edit_cpu_ms_per_s"],
-                     [row[3] for row in idle_rows]))
+        ours_idle, bare_idle = [], []
+        for round_ in range(options.idle_rounds):
+            order = [(ours_idle, inside, 600), (bare_idle, bare, 120)]
+            if round_ % 2:
+                order.reverse()
+            for figures, executable, timeout in order:
+                figures.append(run_checked([executable, "idle", seconds], env, timeout))
+        pages = ours_idle[0]["idle_pages"]
+        idle_rows = []
+        for index, page in enumerate(pages):
+            row = [page]
+            for cpu_key, wake_key in (("idle_cpu_ms_per_s", "idle_wakeups_per_s"),
+                                      ("idle_caret_cpu_ms_per_s", "idle_caret_wakeups_per_s")):
+                cpu = [run[cpu_key][index] for run in ours_idle]
+                if cpu[0] < 0:  # no text box on this page, so no caret
+                    row.append(None)
+                    continue
+                base = [run[cpu_key][0] for run in bare_idle]
+                row.append({"cpu": cpu, "bare": base,
+                            "ratios": [a / b for a, b in zip(cpu, base)],
+                            "wake": [run[wake_key][index] for run in ours_idle],
+                            "bare_wake": [run[wake_key][0] for run in bare_idle]})
+            idle_rows.append(row)
+        for caret, title in ((0, "idle CPU over the pages, no caret"),
+                             (1, "idle CPU over the pages with a text box, caret blinking")):
+            measured = [row[1 + caret] for row in idle_rows if row[1 + caret]]
+            rows.append((title, "ms/s",
+                         [statistics.median(m["cpu"]) for m in measured],
+                         measured[0]["bare"],
+                         [statistics.median(m["ratios"]) for m in measured]))
 
         compose = run_checked([inside, "compose", str(max(options.runs, 50))], env, 300)
         soak = run_checked([inside, "soak", str(options.surveys)], env, 1800)
@@ -174,16 +198,28 @@ def main():
         shutil.rmtree(folder, ignore_errors=True)
 
     lines = [f"{options.runs} runs each; min / median / max. Ratio is program / bare program "
-             "(start-up: per pair of runs; print: per pair of turns, each the median of 3 prints after a warm-up print; idle: each page against the bare median with the caret alike).",
+             "(start-up: per pair of runs; print: per pair of turns, each the median of 3 prints after a warm-up print; idle: each page against the bare program with the caret alike, the table below).",
              "",
              "| figure | program (median) | bare (median) | ratio min / median / max |",
              "|---|---|---|---|"]
     for title, unit, ours, theirs, ratios in rows:
         lines.append(f"| {title} | {statistics.median(ours):.2f} {unit} | "
                      f"{statistics.median(theirs):.2f} {unit} | {fmt(ratios)} |")
-    lines += ["", "| page | idle CPU (ms per s) | bare (ms per s) | ratio |", "|---|---|---|---|"]
-    lines += [f"| {page} | {value:.2f} | {base:.2f} | {ratio:.2f} |"
-              for page, value, base, ratio in idle_rows]
+    lines += ["", f"Idle, median of {options.idle_rounds} rounds each (ratio: median of the rounds' "
+              "ratios); CPU in ms per second, wake-ups of the event loop's thread per second.", "",
+              "| page | no caret: CPU | bare | ratio | wake-ups / bare | caret: CPU | bare | ratio "
+              "| wake-ups / bare |",
+              "|---|---|---|---|---|---|---|---|---|"]
+    for page, *measured in idle_rows:
+        cells = [page]
+        for m in measured:
+            if not m:
+                cells += ["–"] * 4
+                continue
+            cells += [f"{statistics.median(m['cpu']):.2f}", f"{statistics.median(m['bare']):.2f}",
+                      f"{statistics.median(m['ratios']):.2f}",
+                      f"{statistics.median(m['wake']):.1f} / {statistics.median(m['bare_wake']):.1f}"]
+        lines.append("| " + " | ".join(cells) + " |")
     lines += ["", f"sheet activation (compose, layout, paint): {fmt(compose['compose_ms'], 2)} ms "
               "min / median / max"]
     heap = soak["soak_heap_kib"]

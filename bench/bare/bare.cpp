@@ -4,7 +4,7 @@
 // poll their inputs.
 //
 //   likozor_bare                         runs until closed
-//   likozor_bare idle SECONDS            CPU time while idling, in ms per second
+//   likozor_bare idle SECONDS            CPU time (ms per s) and wake-ups per second idling
 //   likozor_bare print-pdf FILE RUNS     prints a page of 19 lines and 2 rules to a PDF file
 //   likozor_bare print-queue QUEUE RUNS  the same page through a print queue
 
@@ -36,7 +36,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using measure::cpuSeconds;
 using measure::printList;
 using measure::runLoop;
 
@@ -140,22 +139,19 @@ int main(int argc, char* argv[])
 
     runLoop(300);
     if (mode == u"idle") {
-        // Once with the focus in the calendar, once with the caret blinking in the line edit,
-        // for pages with and without a text box.
+        // One round with the focus in the calendar and one with the caret blinking in the line
+        // edit, for pages without and with a text box.
         const int seconds = arguments.value(1).toInt();
         for (QWidget* focus : {static_cast<QWidget*>(window.findChild<QCalendarWidget*>()),
                                static_cast<QWidget*>(window.findChild<QLineEdit*>())}) {
             focus->setFocus();
-            QList<double> cpu;
-            for (int round = 0; round < 5; ++round) {
-                runLoop(1000);
-                const double start = cpuSeconds();
-                runLoop(seconds * 1000);
-                cpu.append((cpuSeconds() - start) / seconds * 1000.0);
-            }
-            printList(qobject_cast<QLineEdit*>(focus) ? "idle_edit_cpu_ms_per_s"
-                                                      : "idle_cpu_ms_per_s",
-                      cpu);
+            runLoop(1000);
+            const measure::Idle idle = measure::idleFor(seconds * 1000);
+            const bool caret = qobject_cast<QLineEdit*>(focus) != nullptr;
+            printList(caret ? "idle_caret_cpu_ms_per_s" : "idle_cpu_ms_per_s",
+                      {idle.cpuMsPerSecond});
+            printList(caret ? "idle_caret_wakeups_per_s" : "idle_wakeups_per_s",
+                      {idle.wakeUpsPerSecond});
         }
         return 0;
     }
