@@ -126,7 +126,7 @@ void checkTypedLines(FuzzedDataProvider& data)
                    valued->endsWith(u'.'),
                "the valued line holds the typed text", *valued);
 
-    for (const QString& line : {text::traitsLine(raw), text::dutiesLine(raw)})
+    for (const QString& line : {text::answerLine(raw)})
         expect(line.first(typed.size()) == typed && line.size() == typed.size() + 1 &&
                    line.endsWith(u'.'),
                "traits and duties hold the typed text", line);

@@ -47,7 +47,7 @@ QPrinter& Printing::readyPrinter()
     return printer();
 }
 
-bool Printing::printResult(const SheetValue& sheet, const SetCaption& setCaption)
+bool Printing::printResult(const sheet::SheetValue& sheet, const SetCaption& setCaption)
 {
     std::optional<PagePainter> painter;
     try {

@@ -9,9 +9,11 @@
 class QPrintDialog;
 class QWidget;
 
-namespace print {
-
+namespace sheet {
 struct SheetValue;
+}
+
+namespace print {
 
 // The two printer commands of the main window over the one printer of the run: the printer
 // and paper chosen in printer setup stay for every later print. The printer is made by the
@@ -30,7 +32,7 @@ public:
 
     // Prints the sheet at once, without a dialog. On any printer failure it shows the warning
     // "Принтер не готов!" and returns false; nothing is retried.
-    bool printResult(const SheetValue& sheet, const SetCaption& setCaption);
+    bool printResult(const sheet::SheetValue& sheet, const SetCaption& setCaption);
     // The print-setup dialog: printer, paper and orientation. Returns whether it was accepted;
     // cancelling leaves the printer as it was.
     bool printerSetup();

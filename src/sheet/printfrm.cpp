@@ -6,21 +6,10 @@
 #include <core/mainmdl.h>
 #include <forms/forms.h>
 #include <sheet/text/composition.h>
-#include <wizard/pageparts.h>
-#include <wizard/testfrm.h>
-#include <wizard/testfrm1.h>
-#include <wizard/testfrm4.h>
-#include <wizard/testfrm7.h>
-#include <wizard/textquestionpage.h>
+#include <wizard/wizard.h>
 
-#include <wizard/monthview.h>
-#include <wizard/textbox.h>
-
-#include <QCheckBox>
 #include <QDate>
-#include <QLineEdit>
 #include <QPainter>
-#include <QRadioButton>
 #include <QShowEvent>
 
 using namespace Qt::StringLiterals;
@@ -36,9 +25,6 @@ struct TemplateLabel
     float size;
     bool bold;
 };
-
-const QString Arial = u"Arial"_s;
-const QString TimesNewRoman = u"Times New Roman"_s;
 
 // The stored template: captions, places in millimetres, fonts.
 std::array<TemplateLabel, 19> storedTemplate()
@@ -105,9 +91,9 @@ PrintFrm::PrintFrm()
     Line1[1] = QLineF(6.35, 97.37, 133.35, 97.37);
 }
 
-print::SheetValue PrintFrm::sheetValue() const
+sheet::SheetValue PrintFrm::sheetValue() const
 {
-    print::SheetValue sheet;
+    sheet::SheetValue sheet;
     for (const SheetLabel* label : Label1) {
         // Shown on the sheet, whether or not the sheet itself is on screen at this moment.
         sheet.labels.append({label->caption(), label->shownText(), label->fontName(),
@@ -157,78 +143,28 @@ void PrintFrm::Form_Activate()
 
 void PrintFrm::Form_Unload()
 {
-    // The personal data go with the sheet; the question pages stay for the next survey.
-    forms::Forms::instance().unload(QString::fromLatin1(TestFrm::FormName));
+    // The personal data go with the sheet, and the respondent page is the survey's first; the
+    // question pages stay for the next survey.
+    forms::Forms::instance().unload(QString(wizard::pages().front().name));
 }
 
 void PrintFrm::compose()
 {
     namespace text = sheet::text;
-    using forms::Forms;
-    using wizard::parts::checkedOption;
-    const QDate today = core::today();
+    const text::SheetText composed =
+        text::composeSheet(wizard::answers(), core::today(), monthNameList());
+    for (const text::LabelCaption& caption : composed.captions)
+        Label1[std::size_t(caption.label)]->setCaption(caption.caption, caption.shown);
+    for (int label : composed.hidden)
+        Label1[std::size_t(label)]->hide();
 
-    Label1[1]->setCaption(text::dateLine(today, monthNameList()));
+    // The bold name follows the participle directly.
+    SheetLabel* participle = Label1[text::labels::participle];
+    SheetLabel* respondent = Label1[text::labels::respondent];
+    respondent->moveToMm(participle->leftMm() + participle->widthMm(), respondent->topMm());
 
-    TestFrm& respondent = Forms::get<TestFrm>();
-    Label1[2]->setCaption(text::participle(respondent.Option1->isChecked()));
-    Label1[3]->moveToMm(Label1[2]->leftMm() + Label1[2]->widthMm(), Label1[3]->topMm());
-    const int age = text::ageInYears(today, respondent.MonthView1->Year(),
-                                     respondent.MonthView1->Month(), respondent.MonthView1->Day());
-    const QString surname = respondent.Text1->text();
-    const QString name = respondent.Text2->text();
-    const QString patronymic = respondent.Text3->text();
-    // Each line is composed twice: as the caption, and with its typed parts marked for layout.
-    Label1[3]->setCaption(text::respondentLine(surname, name, patronymic, age),
-                          text::respondentLine(text::isolated(surname), text::isolated(name),
-                                               text::isolated(patronymic), age));
-
-    TestFrm1& page1 = Forms::get<TestFrm1>();
-    std::array<bool, 4> ticked{};
-    for (std::size_t index = 0; index < ticked.size(); ++index)
-        ticked[index] = page1.Check1[index]->checkState() != Qt::Unchecked;
-    Label1[5]->setCaption(text::qualities(ticked));
-
-    const QString lack = wizard::textPage("TestFrm2"_L1).text();
-    if (const auto line = text::lackLine(lack)) {
-        Label1[7]->setCaption(*line, *text::lackLine(text::isolated(lack)));
-    } else {
-        Label1[6]->hide();
-        Label1[7]->hide();
-    }
-    const QString valued = wizard::textPage("TestFrm3"_L1).text();
-    if (const auto line = text::valuedLine(valued)) {
-        Label1[9]->setCaption(*line, *text::valuedLine(text::isolated(valued)));
-    } else {
-        Label1[8]->hide();
-        Label1[9]->hide();
-    }
-
-    TestFrm4& page4 = Forms::get<TestFrm4>();
-    const std::optional<int> influence = checkedOption(page4.influenceGroup);
-    const text::ImageLines image = text::imageLines(
-        influence, influence ? page4.Option1[std::size_t(*influence)]->text() : QString());
-    Label1[10]->setCaption(image.opening);
-    if (image.answer)
-        Label1[11]->setCaption(*image.answer);
-
-    const QString traits = wizard::textPage("TestFrm5"_L1).text();
-    Label1[13]->setCaption(text::traitsLine(traits), text::traitsLine(text::isolated(traits)));
-    const QString duties = wizard::textPage("TestFrm6"_L1).text();
-    Label1[15]->setCaption(text::dutiesLine(duties), text::dutiesLine(text::isolated(duties)));
-
-    TestFrm7& page7 = Forms::get<TestFrm7>();
-    text::Description looks;
-    looks.male = page7.Option1->isChecked();
-    if (const auto group = checkedOption(page7.ageGroup))
-        looks.ageGroup = page7.Option4[std::size_t(*group)]->text();
-    looks.height = checkedOption(page7.heightGroup);
-    looks.eyes = checkedOption(page7.eyesGroup);
-    looks.voice = checkedOption(page7.voiceGroup);
-    Label1[17]->setCaption(text::description(looks));
-
-    SheetLabel* closing = Label1[18];
-    SheetLabel* described = Label1[17];
+    SheetLabel* closing = Label1[text::labels::closingWord];
+    SheetLabel* described = Label1[text::labels::description];
     if (text::closingWordFits(described->widthMm(), closing->widthMm())) {
         closing->moveToMm(float(text::closingWordLeft(described->leftMm(), described->widthMm())),
                           described->topMm());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <forms/form.h>
-#include <print/layout/sheetvalue.h>
+#include <sheet/value/sheetvalue.h>
 
 #include <QLineF>
 
@@ -21,7 +21,7 @@ public:
     PrintFrm();
 
     // What the sheet shows at this moment, as it is printed.
-    print::SheetValue sheetValue() const;
+    sheet::SheetValue sheetValue() const;
 
     std::array<SheetLabel*, 19> Label1{};
     // The two rules, from and to in millimetres.

@@ -125,6 +125,12 @@ void TestFrm::Timer1_Timer()
     parts::switchForward(Command1, m_named[0] && m_named[1] && m_named[2]);
 }
 
+wizard::Respondent TestFrm::respondent() const
+{
+    return {Option1->isChecked(), Text1->text(),       Text2->text(),    Text3->text(),
+            MonthView1->Year(),   MonthView1->Month(), MonthView1->Day()};
+}
+
 void TestFrm::Command1_Click()
 {
     wizard::stepForward(*this);

@@ -2,6 +2,7 @@
 
 #include <forms/controls.h>
 #include <forms/form.h>
+#include <wizard/answers/answers.h>
 
 #include <array>
 
@@ -24,6 +25,9 @@ class TestFrm final : public forms::Form
 public:
     static constexpr char FormName[] = "TestFrm";
     TestFrm();
+
+    // The respondent's sex, names and birth date, read from the controls.
+    wizard::Respondent respondent() const;
 
     forms::Label* Label1 = nullptr; // header strip
     forms::Label* Label2 = nullptr;

@@ -37,6 +37,14 @@ TestFrm1::TestFrm1()
     setTabOrder({Command1, Command2, Check1[0], Check1[1], Check1[2], Check1[3]});
 }
 
+wizard::Qualities TestFrm1::qualities() const
+{
+    wizard::Qualities ticked{};
+    for (std::size_t index = 0; index < ticked.size(); ++index)
+        ticked[index] = Check1[index]->checkState() != Qt::Unchecked;
+    return ticked;
+}
+
 void TestFrm1::Timer1_Timer()
 {
     wizard::parts::switchForward(Command1, std::ranges::any_of(m_ticked, std::identity()));

@@ -2,6 +2,8 @@
 
 #include "questionpage.h"
 
+#include <wizard/answers/answers.h>
+
 #include <array>
 
 class QCheckBox;
@@ -14,6 +16,9 @@ class TestFrm1 final : public wizard::QuestionPage
 public:
     static constexpr char FormName[] = "TestFrm1";
     TestFrm1();
+
+    // Which boxes are ticked, read from the boxes.
+    wizard::Qualities qualities() const;
 
     // Professional, personal, intellectual and academic, communicative.
     std::array<QCheckBox*, 4> Check1{};

@@ -37,6 +37,12 @@ TestFrm4::TestFrm4()
     setTabOrder({Command2, Command1, Option1[0], Option1[1], Option1[2], Option1[3], Option1[4]});
 }
 
+wizard::Influence TestFrm4::influence() const
+{
+    const std::optional<int> option = wizard::parts::checkedOption(influenceGroup);
+    return {option, option ? Option1[std::size_t(*option)]->text() : QString()};
+}
+
 void TestFrm4::Timer1_Timer()
 {
     wizard::parts::switchForward(Command1, m_influence >= 0);

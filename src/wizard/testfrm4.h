@@ -2,6 +2,8 @@
 
 #include "questionpage.h"
 
+#include <wizard/answers/answers.h>
+
 #include <array>
 
 class QButtonGroup;
@@ -15,6 +17,9 @@ class TestFrm4 final : public wizard::QuestionPage
 public:
     static constexpr char FormName[] = "TestFrm4";
     TestFrm4();
+
+    // The selected option and its caption, read from the options.
+    wizard::Influence influence() const;
 
     // One exclusive group on the page; the selected caption is the answer's wording.
     std::array<QRadioButton*, 5> Option1{};

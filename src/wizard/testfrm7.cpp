@@ -74,6 +74,19 @@ TestFrm7::TestFrm7()
                  Option5[1], Option5[2], Option5[3]});
 }
 
+wizard::Looks TestFrm7::looks() const
+{
+    using wizard::parts::checkedOption;
+    wizard::Looks looks;
+    looks.male = Option1->isChecked();
+    if (const auto group = checkedOption(ageGroup))
+        looks.ageGroup = Option4[std::size_t(*group)]->text();
+    looks.height = checkedOption(heightGroup);
+    looks.eyes = checkedOption(eyesGroup);
+    looks.voice = checkedOption(voiceGroup);
+    return looks;
+}
+
 void TestFrm7::Timer1_Timer()
 {
     wizard::parts::switchForward(Command1,

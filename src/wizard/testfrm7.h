@@ -2,6 +2,8 @@
 
 #include "questionpage.h"
 
+#include <wizard/answers/answers.h>
+
 #include <array>
 
 class QButtonGroup;
@@ -17,6 +19,9 @@ class TestFrm7 final : public wizard::QuestionPage
 public:
     static constexpr char FormName[] = "TestFrm7";
     TestFrm7();
+
+    // The five choices, read from the options.
+    wizard::Looks looks() const;
 
     QGroupBox* Frame1 = nullptr; // sex
     QRadioButton* Option1 = nullptr;

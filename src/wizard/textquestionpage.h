@@ -1,6 +1,7 @@
 #pragma once
 
 #include "questionpage.h"
+#include "wizard.h"
 
 #include <QLatin1StringView>
 #include <QStringView>
@@ -11,7 +12,7 @@ namespace wizard {
 // only in these.
 struct TextQuestion
 {
-    QLatin1StringView formName;
+    Answer answer;
     QStringView caption;
     QStringView question;
     // The question's place and size, its size in points and how it fits its place.
@@ -33,10 +34,11 @@ class TextQuestionPage final : public QuestionPage
     Q_OBJECT
 
 public:
-    explicit TextQuestionPage(const TextQuestion& design);
+    TextQuestionPage(QLatin1StringView formName, const TextQuestion& design);
 
     // A QLineEdit on a one-line page, a wizard::TextBox otherwise.
     QWidget* Text1 = nullptr;
+    // The answer: the box's text, read from the box.
     QString text() const;
 
 protected:
@@ -49,8 +51,8 @@ private:
     bool m_answered = false;
 };
 
-// The four free-text pages, in survey order.
-extern const TextQuestion textQuestions[4];
+// The design of the free-text page that gives this answer.
+const TextQuestion& textQuestion(Answer answer);
 
 // The free-text page of the given name; a reference loads it, as every form reference does.
 TextQuestionPage& textPage(QLatin1StringView formName);

@@ -16,38 +16,57 @@ namespace wizard {
 
 namespace {
 
-template <class T> forms::Form* create()
+template <class T> forms::Form* create(const Page&)
 {
     return new T;
 }
 
-template <int Index> forms::Form* createText()
+forms::Form* createText(const Page& row)
 {
-    return new TextQuestionPage(textQuestions[Index]);
+    return new TextQuestionPage(row.name, textQuestion(row.answer));
 }
 
 constexpr Page table[] = {
-    {"TestFrm"_L1, create<TestFrm>, {}, "TestFrm1"_L1},
-    {"TestFrm1"_L1, create<TestFrm1>, "TestFrm"_L1, "TestFrm2"_L1},
-    {"TestFrm2"_L1, createText<0>, "TestFrm1"_L1, "TestFrm3"_L1},
-    {"TestFrm3"_L1, createText<1>, "TestFrm2"_L1, "TestFrm4"_L1},
-    {"TestFrm4"_L1, create<TestFrm4>, "TestFrm3"_L1, "TestFrm5"_L1},
-    {"TestFrm5"_L1, createText<2>, "TestFrm4"_L1, "TestFrm6"_L1},
-    {"TestFrm6"_L1, createText<3>, "TestFrm5"_L1, "TestFrm7"_L1},
-    {"TestFrm7"_L1, create<TestFrm7>, "TestFrm6"_L1, "PrintFrm"_L1},
+    {"TestFrm"_L1, create<TestFrm>, Answer::PersonalData},
+    {"TestFrm1"_L1, create<TestFrm1>, Answer::QualityKinds},
+    {"TestFrm2"_L1, createText, Answer::Lack},
+    {"TestFrm3"_L1, createText, Answer::Valued},
+    {"TestFrm4"_L1, create<TestFrm4>, Answer::ImageInfluence},
+    {"TestFrm5"_L1, createText, Answer::Traits},
+    {"TestFrm6"_L1, createText, Answer::Duties},
+    {"TestFrm7"_L1, create<TestFrm7>, Answer::OutwardLooks},
 };
 
-const Page& entry(const forms::Form& page)
+const Page* row(const forms::Form& page)
 {
     const auto* found = std::find_if(std::begin(table), std::end(table),
                                      [&](const Page& row) { return row.name == page.formName(); });
     Q_ASSERT_X(found != std::end(table), "wizard", "not a page of the survey");
-    return *found;
+    return found;
 }
 
 forms::Form& form(QLatin1StringView name)
 {
     return forms::Forms::instance().form(QString(name));
+}
+
+// The page after this one; the last page's is the sheet.
+QLatin1StringView next(const forms::Form& page)
+{
+    const Page* found = row(page);
+    return found + 1 == std::end(table) ? afterLastPage : (found + 1)->name;
+}
+
+QLatin1StringView previous(const forms::Form& page)
+{
+    const Page* found = row(page);
+    Q_ASSERT_X(found != std::begin(table), "wizard", "no page lies before the first");
+    return (found - 1)->name;
+}
+
+template <class T> const T& page(const Page& row)
+{
+    return static_cast<const T&>(form(row.name));
 }
 
 } // namespace
@@ -68,29 +87,64 @@ QStringList pageNames()
 void registerPages()
 {
     for (const Page& page : table)
-        forms::Forms::instance().registerForm(QString(page.name), page.create);
+        forms::Forms::instance().registerForm(QString(page.name),
+                                              [&page] { return page.create(page); });
+}
+
+Answers answers()
+{
+    Answers answers;
+    for (const Page& row : table) {
+        switch (row.answer) {
+        case Answer::PersonalData:
+            answers.respondent = page<TestFrm>(row).respondent();
+            break;
+        case Answer::QualityKinds:
+            answers.qualities = page<TestFrm1>(row).qualities();
+            break;
+        case Answer::Lack:
+            answers.lack = page<TextQuestionPage>(row).text();
+            break;
+        case Answer::Valued:
+            answers.valued = page<TextQuestionPage>(row).text();
+            break;
+        case Answer::ImageInfluence:
+            answers.influence = page<TestFrm4>(row).influence();
+            break;
+        case Answer::Traits:
+            answers.traits = page<TextQuestionPage>(row).text();
+            break;
+        case Answer::Duties:
+            answers.duties = page<TextQuestionPage>(row).text();
+            break;
+        case Answer::OutwardLooks:
+            answers.looks = page<TestFrm7>(row).looks();
+            break;
+        }
+    }
+    return answers;
 }
 
 void stepForward(forms::Form& page)
 {
-    forms::Form& next = form(entry(page).next);
-    next.moveTwips(page.twipsLeft(), page.twipsTop(), page.twipsWidth(), page.twipsHeight());
-    next.setIcon(page.icon());
+    forms::Form& after = form(next(page));
+    after.moveTwips(page.twipsLeft(), page.twipsTop(), page.twipsWidth(), page.twipsHeight());
+    after.setIcon(page.icon());
     page.hideForm();
-    next.showForm();
+    after.showForm();
 }
 
 void finish(forms::Form& page)
 {
     page.hideForm();
-    form(entry(page).next).showForm();
+    form(next(page)).showForm();
 }
 
 void handBack(forms::Form& page)
 {
-    forms::Form& previous = form(entry(page).previous);
-    previous.moveTwips(page.twipsLeft(), page.twipsTop(), page.twipsWidth(), page.twipsHeight());
-    previous.showForm();
+    forms::Form& before = form(previous(page));
+    before.moveTwips(page.twipsLeft(), page.twipsTop(), page.twipsWidth(), page.twipsHeight());
+    before.showForm();
 }
 
 } // namespace wizard

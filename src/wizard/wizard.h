@@ -1,5 +1,7 @@
 #pragma once
 
+#include <wizard/answers/answers.h>
+
 #include <QLatin1StringView>
 #include <QStringList>
 
@@ -11,22 +13,42 @@ class Form;
 
 namespace wizard {
 
-// One page of the survey and its neighbours; an empty name means there is none.
+// Which answer a page gives.
+enum class Answer
+{
+    PersonalData,
+    QualityKinds,
+    Lack,
+    Valued,
+    ImageInfluence,
+    Traits,
+    Duties,
+    OutwardLooks,
+};
+
+// One page of the survey: its name, how it is made, and what it answers. The table of these
+// rows is the survey: its order gives every page's neighbours.
 struct Page
 {
     QLatin1StringView name;
-    forms::Form* (*create)();
-    QLatin1StringView previous;
-    QLatin1StringView next;
+    forms::Form* (*create)(const Page& row);
+    Answer answer;
 };
 
-// The respondent page and the seven question pages in survey order. The last page leads to
-// the result sheet, which belongs to another subsystem and is reached by its name.
+// The respondent page and the seven question pages in survey order.
 std::span<const Page> pages();
 QStringList pageNames();
 
+// What follows the last page: the result sheet, which belongs to another subsystem and is
+// reached by its name.
+inline constexpr QLatin1StringView afterLastPage{"PrintFrm"};
+
 // Makes every page known to the forms runtime by name.
 void registerPages();
+
+// Every page's answer, read now from the pages' controls; a reference to a page that is not
+// loaded loads it, as every form reference does.
+Answers answers();
 
 // Forward: the next page takes this page's place, size and icon; this page is hidden with all
 // its entries, and the next one shown.

@@ -37,7 +37,7 @@ QString format(double value)
 
 } // namespace
 
-QString label(const pdftools::Page& page, const print::SheetValue::Label& label)
+QString label(const pdftools::Page& page, const sheet::SheetValue::Label& label)
 {
     const QString first = words(label.caption).value(0);
     const QPointF expected(double(label.left) * 1.5, double(label.top) * 1.5);
@@ -75,10 +75,10 @@ QString label(const pdftools::Page& page, const print::SheetValue::Label& label)
     return {};
 }
 
-QString text(const pdftools::Page& page, const print::SheetValue& sheet)
+QString text(const pdftools::Page& page, const sheet::SheetValue& sheet)
 {
     QStringList expected;
-    for (const print::SheetValue::Label& label : sheet.labels) {
+    for (const sheet::SheetValue::Label& label : sheet.labels) {
         if (label.visible)
             expected << words(label.caption);
     }
@@ -169,7 +169,7 @@ QString solidRule(const QImage& page, int dotsPerInch, const QLineF& rule)
     return {};
 }
 
-QList<pdftools::Word> row(const pdftools::Page& page, const print::SheetValue::Label& label)
+QList<pdftools::Word> row(const pdftools::Page& page, const sheet::SheetValue::Label& label)
 {
     constexpr double RowTolerance = 0.6; // mm, well under the 6.35 mm between printed rows
     const double top = double(label.top) * 1.5;
@@ -184,10 +184,10 @@ QList<pdftools::Word> row(const pdftools::Page& page, const print::SheetValue::L
     return words;
 }
 
-QStringList expectedFonts(const print::SheetValue& sheet)
+QStringList expectedFonts(const sheet::SheetValue& sheet)
 {
     QSet<QString> fonts;
-    for (const print::SheetValue::Label& label : sheet.labels) {
+    for (const sheet::SheetValue::Label& label : sheet.labels) {
         if (!label.visible)
             continue;
         const QString family = QFontInfo(QFont(label.fontName)).family().remove(u' ');

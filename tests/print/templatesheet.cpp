@@ -12,7 +12,7 @@ float mm(int twips)
     return float(twips * 25.4 / 1440);
 }
 
-print::SheetValue::Label label(const QString& caption, const QString& fontName, bool bold,
+sheet::SheetValue::Label label(const QString& caption, const QString& fontName, bool bold,
                                float fontSize, int left, int top)
 {
     return {caption, {}, fontName, bold, fontSize, mm(left), mm(top), true};
@@ -20,12 +20,12 @@ print::SheetValue::Label label(const QString& caption, const QString& fontName, 
 
 } // namespace
 
-print::SheetValue stored()
+sheet::SheetValue stored()
 {
     const QString arial = u"Arial"_s;
     const QString times = u"Times New Roman"_s;
     const QString x = u"X"_s;
-    print::SheetValue sheet;
+    sheet::SheetValue sheet;
     sheet.labels = {
         label(u"Ликозор"_s, arial, true, 12, 2160, 480),
         label(u"14 февраля 2010 года"_s, arial, false, 8.25f, 5880, 5640),
@@ -58,9 +58,9 @@ print::SheetValue stored()
     return sheet;
 }
 
-print::SheetValue composed()
+sheet::SheetValue composed()
 {
-    print::SheetValue sheet = stored();
+    sheet::SheetValue sheet = stored();
     const QList<std::pair<int, QString>> answers{
         {1, u"22 декабря 2026 года"_s},
         {3, u"Соколова Мария Петровна, 34 года"_s},
@@ -77,7 +77,7 @@ print::SheetValue composed()
     return sheet;
 }
 
-std::function<void(int label, const QString& caption)> takeCaptions(print::SheetValue& sheet,
+std::function<void(int label, const QString& caption)> takeCaptions(sheet::SheetValue& sheet,
                                                                     QStringList* writes)
 {
     return [&sheet, writes](int label, const QString& caption) {

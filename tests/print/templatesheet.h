@@ -1,6 +1,6 @@
 #pragma once
 
-#include <print/layout/sheetvalue.h>
+#include <sheet/value/sheetvalue.h>
 
 #include <QStringList>
 
@@ -11,14 +11,14 @@
 namespace templatesheet {
 
 // Every caption as stored.
-print::SheetValue stored();
+sheet::SheetValue stored();
 // The template with its placeholders replaced by the answers of one respondent, as the sheet
 // shows them when it can be printed.
-print::SheetValue composed();
+sheet::SheetValue composed();
 
 // Takes each caption the print command gives a label into the sheet, as the sheet window does,
 // and when writes is given also lists it there as "index=caption".
-std::function<void(int label, const QString& caption)> takeCaptions(print::SheetValue& sheet,
+std::function<void(int label, const QString& caption)> takeCaptions(sheet::SheetValue& sheet,
                                                                     QStringList* writes = nullptr);
 
 } // namespace templatesheet

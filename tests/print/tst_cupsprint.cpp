@@ -128,7 +128,7 @@ private:
 };
 
 // Every caption as it was, but for the closing word that a begun print pads.
-QString captionsChanged(const print::SheetValue& before, const print::SheetValue& after)
+QString captionsChanged(const sheet::SheetValue& before, const sheet::SheetValue& after)
 {
     for (int i = 0; i < before.labels.size(); ++i) {
         const QString was = before.labels.at(i).caption;
@@ -167,7 +167,7 @@ void TestCupsPrint::printsTheSheetOnTheQueue()
     QVERIFY(addQueue(First));
     print::Printing printing;
     QCOMPARE(printing.printer().printerName(), First);
-    print::SheetValue sheet = templatesheet::composed();
+    sheet::SheetValue sheet = templatesheet::composed();
     QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
 
     const Job job = waitForOnlyJob();
@@ -227,7 +227,7 @@ void TestCupsPrint::warnsAndSendsNoJob()
         QCOMPARE(printing.printer().printerName(), First);
         QVERIFY(run(u"lpadmin"_s, {u"-x"_s, First}));
     }
-    print::SheetValue sheet = templatesheet::composed();
+    sheet::SheetValue sheet = templatesheet::composed();
     WarningCatcher warning;
     QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
     QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
@@ -248,7 +248,7 @@ void TestCupsPrint::setupChoiceTakesTheNextPrintToAnotherQueue()
     QCOMPARE(printing.printer().printerName(), Second);
     QCOMPARE(printing.printer().outputFormat(), QPrinter::NativeFormat);
 
-    print::SheetValue sheet = templatesheet::composed();
+    sheet::SheetValue sheet = templatesheet::composed();
     QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
     QCOMPARE(waitForOnlyJob().queue, Second);
 }
@@ -268,7 +268,7 @@ void TestCupsPrint::setupCancelledKeepsTheQueue()
         QVERIFY2(print::PrinterSettings::of(printing.printer()) == before, qPrintable(choice));
     }
 
-    print::SheetValue sheet = templatesheet::composed();
+    sheet::SheetValue sheet = templatesheet::composed();
     QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
     QCOMPARE(waitForOnlyJob().queue, First);
 }
@@ -289,8 +289,8 @@ void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer()
     print::Printing printing;
     if (when == u"later print"_s)
         QCOMPARE(printing.printer().printerName(), First);
-    print::SheetValue sheet = templatesheet::composed();
-    const print::SheetValue before = sheet;
+    sheet::SheetValue sheet = templatesheet::composed();
+    const sheet::SheetValue before = sheet;
     const auto takeCaption = templatesheet::takeCaptions(sheet);
 
     std::optional<PausedScheduler> paused;
@@ -338,7 +338,7 @@ void TestCupsPrint::warnsWhenTheSchedulerHasGone()
     // Gone once its parent has reaped it.
     TRY_VERIFY(!QFile::exists(u"/proc/%1"_s.arg(scheduler)));
 
-    print::SheetValue sheet = templatesheet::composed();
+    sheet::SheetValue sheet = templatesheet::composed();
     WarningCatcher warning;
     QElapsedTimer timer;
     timer.start();

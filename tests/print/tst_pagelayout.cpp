@@ -73,7 +73,7 @@ struct RecordingDrawer
 
 void TestPageLayout::drawsEveryLabelInIndexOrderThenTheRules()
 {
-    const print::SheetValue sheet = templatesheet::stored();
+    const sheet::SheetValue sheet = templatesheet::stored();
     const print::PageDrawing page = print::layOut(sheet);
 
     QCOMPARE(page.texts.size(), sheet.labels.size());
@@ -163,7 +163,7 @@ void TestPageLayout::skipsHiddenLabels()
                                    53.975f,  60.325f,  66.675f,  73.025f, 73.025f,
                                    79.375f,  85.725f,  92.075f,  98.425f, 104.775f,
                                    111.125f, 123.825f, 130.175f, 136.525f};
-    print::SheetValue sheet = templatesheet::stored();
+    sheet::SheetValue sheet = templatesheet::stored();
     QStringList expected;
     QList<float> expectedTops;
     QList<int> expectedLabels;
@@ -191,7 +191,7 @@ void TestPageLayout::skipsHiddenLabels()
 void TestPageLayout::printsTheTextAsTheSheetDrawsIt()
 {
     // The typed name inside its isolate marks, as the sheet window draws the respondent line.
-    print::SheetValue sheet = templatesheet::composed();
+    sheet::SheetValue sheet = templatesheet::composed();
     const QString marked =
         u"\u2068Соколова\u2069 \u2068Мария\u2069 \u2068Петровна\u2069, 34 года"_s;
     sheet.labels[3].shown = marked;
@@ -224,7 +224,7 @@ void TestPageLayout::padsTheClosingWordOnTheSheet()
     QFETCH(QString, caption);
     QFETCH(QString, printed);
 
-    print::SheetValue sheet = templatesheet::stored();
+    sheet::SheetValue sheet = templatesheet::stored();
     sheet.labels[18].caption = u"-"_s;
     sheet.labels[index].caption = caption;
     // What the sheet draws of a label matched by its caption is replaced as well.
@@ -240,7 +240,7 @@ void TestPageLayout::padsTheClosingWordOnTheSheet()
 
 void TestPageLayout::padsTheClosingWordOnlyOnce()
 {
-    print::SheetValue sheet = templatesheet::stored();
+    sheet::SheetValue sheet = templatesheet::stored();
     QStringList writes;
     const auto takeCaption = templatesheet::takeCaptions(sheet, &writes);
     const print::PageDrawing first = print::layOut(sheet);
@@ -258,7 +258,7 @@ void TestPageLayout::padsTheClosingWordOnlyOnce()
 
 void TestPageLayout::stopsAtTheFailingStep()
 {
-    print::SheetValue untouched = templatesheet::stored();
+    sheet::SheetValue untouched = templatesheet::stored();
     RecordingDrawer complete;
     print::drawPage(print::layOut(untouched), complete, templatesheet::takeCaptions(untouched));
     const QStringList everything = complete.steps;
@@ -267,7 +267,7 @@ void TestPageLayout::stopsAtTheFailingStep()
     QCOMPARE(everything.size(), 19 + 2);
 
     for (qsizetype failAt = 0; failAt < everything.size(); ++failAt) {
-        print::SheetValue sheet = templatesheet::stored();
+        sheet::SheetValue sheet = templatesheet::stored();
         RecordingDrawer drawer;
         drawer.failAt = failAt;
         QVERIFY_THROWS_EXCEPTION(

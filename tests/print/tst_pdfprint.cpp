@@ -52,10 +52,10 @@ private Q_SLOTS:
     void setupAsksNeitherRangeNorCopies();
 
 private:
-    QString printTemplate(print::SheetValue& sheet, const QString& name);
+    QString printTemplate(sheet::SheetValue& sheet, const QString& name);
 
     QTemporaryDir m_dir;
-    print::SheetValue m_sheet = templatesheet::composed();
+    sheet::SheetValue m_sheet = templatesheet::composed();
     QString m_pdf;
     QList<pdftools::Page> m_pages;
 };
@@ -99,7 +99,7 @@ void TestPdfPrint::initTestCase()
     QVERIFY2(!m_pages.isEmpty(), qPrintable(error));
 }
 
-QString TestPdfPrint::printTemplate(print::SheetValue& sheet, const QString& name)
+QString TestPdfPrint::printTemplate(sheet::SheetValue& sheet, const QString& name)
 {
     const QString file = m_dir.filePath(name);
     print::Printing printing;
@@ -123,9 +123,9 @@ void TestPdfPrint::printsOnePageOfA4()
 void TestPdfPrint::placesEveryShownLabelAtOneAndAHalfTimes_data()
 {
     QTest::addColumn<int>("index");
-    const print::SheetValue sheet = templatesheet::composed();
+    const sheet::SheetValue sheet = templatesheet::composed();
     for (int i = 0; i < sheet.labels.size(); ++i) {
-        const print::SheetValue::Label& label = sheet.labels.at(i);
+        const sheet::SheetValue::Label& label = sheet.labels.at(i);
         const QString row = u"Label1(%1) prints at %2, %3 mm in %4 %5 points"_s.arg(i)
                                 .arg(double(label.left) * 1.5, 0, 'f', 3)
                                 .arg(double(label.top) * 1.5, 0, 'f', 3)
@@ -186,7 +186,7 @@ void TestPdfPrint::drawsTheRulesAsSolidDarkLines()
 
 void TestPdfPrint::printsAVeryLongCaptionOnOneRowCutAtTheEdge()
 {
-    print::SheetValue sheet = templatesheet::composed();
+    sheet::SheetValue sheet = templatesheet::composed();
     sheet.labels[3].caption = u"Ж"_s.repeated(100000) + u" Мария Петровна, 34 года"_s;
     const QString file = printTemplate(sheet, u"long.pdf"_s);
     QVERIFY(!file.isEmpty());
@@ -217,7 +217,7 @@ void TestPdfPrint::printsAVeryLongCaptionOnOneRowCutAtTheEdge()
 
 void TestPdfPrint::leavesHiddenLabelsOffThePage()
 {
-    print::SheetValue sheet = templatesheet::composed();
+    sheet::SheetValue sheet = templatesheet::composed();
     for (int i : {6, 7, 8, 9})
         sheet.labels[i].visible = false;
     const QString file = printTemplate(sheet, u"hidden.pdf"_s);
@@ -249,7 +249,7 @@ void TestPdfPrint::warnsWithoutPrinting()
     print::Printing printing;
     if (!outputFile.isEmpty())
         printing.printer().setOutputFileName(m_dir.filePath(outputFile));
-    print::SheetValue sheet = templatesheet::stored();
+    sheet::SheetValue sheet = templatesheet::stored();
     WarningCatcher warning;
     QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
 
@@ -269,7 +269,7 @@ void TestPdfPrint::setupWritesTheChoiceIntoThePrinterOfTheRun()
     QCOMPARE(printing.printer().outputFileName(), file);
     QVERIFY(printing.printer().fullPage());
 
-    print::SheetValue sheet = templatesheet::stored();
+    sheet::SheetValue sheet = templatesheet::stored();
     QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
     QCOMPARE(pdftools::readText(file).size(), 1);
 }
@@ -291,7 +291,7 @@ void TestPdfPrint::printsOrWarnsWhenTheChosenFolderIsReadOnly()
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     });
     const bool writable = access(QFile::encodeName(folder).constData(), W_OK) == 0;
-    print::SheetValue sheet = templatesheet::composed();
+    sheet::SheetValue sheet = templatesheet::composed();
     std::optional<WarningCatcher> warning;
     if (!writable)
         warning.emplace();

@@ -106,7 +106,7 @@ void TestPrintResult::printsTheShownSheetAtOneAndAHalfTimes()
     const QList<pdftools::Page> pages = pressPrint(u"sheet.pdf"_s);
     QCOMPARE(pages.size(), 1);
 
-    const print::SheetValue shown = forms::Forms::get<PrintFrm>().sheetValue();
+    const sheet::SheetValue shown = forms::Forms::get<PrintFrm>().sheetValue();
     for (int i = 0; i < shown.labels.size(); ++i) {
         const QString problem = pagecheck::label(pages.first(), shown.labels.at(i));
         QVERIFY2(problem.isEmpty(), qPrintable(u"Label1(%1): "_s.arg(i) + problem));
@@ -158,7 +158,7 @@ void TestPrintResult::printsALineBreakAsTheSheetShowsIt()
 
     const QList<pdftools::Page> pages = pressPrint(u"linebreak.pdf"_s);
     QCOMPARE(pages.size(), 1);
-    const print::SheetValue shown = forms::Forms::get<PrintFrm>().sheetValue();
+    const sheet::SheetValue shown = forms::Forms::get<PrintFrm>().sheetValue();
     QStringList printed;
     for (const pdftools::Word& word : pagecheck::row(pages.first(), shown.labels.at(7)))
         printed << word.text;

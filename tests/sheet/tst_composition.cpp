@@ -291,8 +291,7 @@ void TestComposition::closedAnswers()
 {
     QFETCH(QString, typed);
     QFETCH(QString, expected);
-    QCOMPARE(traitsLine(typed), expected);
-    QCOMPARE(dutiesLine(typed), expected);
+    QCOMPARE(answerLine(typed), expected);
 }
 
 void TestComposition::imageLines_data()

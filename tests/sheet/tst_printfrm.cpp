@@ -191,9 +191,9 @@ void TestPrintFrm::everyLabelStandsAsDesigned()
     };
     // Against a copy of the template drawn in twips.
     QStringList designed;
-    const print::SheetValue design = templatesheet::stored();
+    const sheet::SheetValue design = templatesheet::stored();
     for (qsizetype index = 0; index < design.labels.size(); ++index) {
-        const print::SheetValue::Label& label = design.labels.at(index);
+        const sheet::SheetValue::Label& label = design.labels.at(index);
         designed << line(index, label.caption, QPoint(onScreen(label.left), onScreen(label.top)),
                          label.fontName, label.fontSize, label.bold);
     }

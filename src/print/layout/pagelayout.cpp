@@ -1,8 +1,6 @@
 #include "pagelayout.h"
 
-#include <sheet/text/composition.h>
-
-using namespace Qt::StringLiterals;
+#include <sheet/value/sheetvalue.h>
 
 namespace print {
 
@@ -19,23 +17,19 @@ constexpr float RulePenWidth = float(1.5 * 25.4 / 96);
 
 } // namespace
 
-PageDrawing layOut(const SheetValue& sheet)
+PageDrawing layOut(const sheet::SheetValue& sheet)
 {
     PageDrawing page;
     for (qsizetype index = 0; index < sheet.labels.size(); ++index) {
-        const SheetValue::Label& label = sheet.labels.at(index);
+        const sheet::SheetValue::Label& label = sheet.labels.at(index);
         if (!label.visible)
             continue;
         PageDrawing::Text text;
         text.label = int(index);
         text.font = {label.fontName, label.bold, scaled(label.fontSize)};
         text.topLeft = QPointF(scaled(label.left), scaled(label.top));
-        if (label.caption == sheet::text::closingWord) {
-            text.text = u"   "_s + sheet::text::closingWord;
-            text.newCaption = text.text;
-        } else {
-            text.text = label.shownText();
-        }
+        text.newCaption = sheet::printedCaption(label.caption);
+        text.text = text.newCaption.value_or(label.shownText());
         page.texts.append(text);
     }
     for (const QLineF& rule : sheet.rules) {

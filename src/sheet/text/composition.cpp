@@ -146,12 +146,7 @@ ImageLines imageLines(std::optional<int> selectedOption, const QString& selected
     return lines;
 }
 
-QString traitsLine(const QString& text)
-{
-    return singleLine(text) + u'.';
-}
-
-QString dutiesLine(const QString& text)
+QString answerLine(const QString& text)
 {
     return singleLine(text) + u'.';
 }
@@ -194,6 +189,50 @@ bool closingWordFits(double descriptionWidthMm, double closingWordWidthMm)
 double closingWordLeft(double descriptionLeftMm, double descriptionWidthMm)
 {
     return descriptionLeftMm + descriptionWidthMm + closingWordGapMm;
+}
+
+SheetText composeSheet(const wizard::Answers& answers, QDate today, const QStringList& monthNames)
+{
+    SheetText sheet;
+    const auto set = [&sheet](int label, const QString& caption, const QString& shown) {
+        sheet.captions.append({label, caption, shown});
+    };
+    const auto setPlain = [&set](int label, const QString& caption) {
+        set(label, caption, caption);
+    };
+
+    setPlain(labels::date, dateLine(today, monthNames));
+
+    const wizard::Respondent& respondent = answers.respondent;
+    setPlain(labels::participle, participle(respondent.male));
+    const int age =
+        ageInYears(today, respondent.birthYear, respondent.birthMonth, respondent.birthDay);
+    set(labels::respondent,
+        respondentLine(respondent.surname, respondent.name, respondent.patronymic, age),
+        respondentLine(isolated(respondent.surname), isolated(respondent.name),
+                       isolated(respondent.patronymic), age));
+
+    setPlain(labels::qualities, qualities(answers.qualities));
+
+    if (const auto line = lackLine(answers.lack))
+        set(labels::lack, *line, *lackLine(isolated(answers.lack)));
+    else
+        sheet.hidden << labels::lackOpening << labels::lack;
+    if (const auto line = valuedLine(answers.valued))
+        set(labels::valued, *line, *valuedLine(isolated(answers.valued)));
+    else
+        sheet.hidden << labels::valuedOpening << labels::valued;
+
+    const ImageLines image = imageLines(answers.influence.option, answers.influence.caption);
+    setPlain(labels::imageOpening, image.opening);
+    if (image.answer)
+        setPlain(labels::image, *image.answer);
+
+    set(labels::traits, answerLine(answers.traits), answerLine(isolated(answers.traits)));
+    set(labels::duties, answerLine(answers.duties), answerLine(isolated(answers.duties)));
+
+    setPlain(labels::description, description(answers.looks));
+    return sheet;
 }
 
 } // namespace sheet::text

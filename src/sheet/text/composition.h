@@ -1,6 +1,9 @@
 #pragma once
 
+#include <wizard/answers/answers.h>
+
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -8,8 +11,9 @@
 #include <array>
 #include <optional>
 
-// The wording of the result sheet, as plain functions over the answers. The sheet window reads
-// the pages, calls these, sets the captions and does every placement itself.
+// The wording of the result sheet, as plain functions over the answers: composeSheet gives every
+// caption and visibility from the pages' answers and today's date, and the sheet window sets
+// them and does every placement itself.
 //
 // Nothing here escapes or interprets markup: typed text comes back character for character,
 // and showing it as plain text is the sheet's job.
@@ -94,18 +98,10 @@ ImageLines imageLines(std::optional<int> selectedOption, const QString& selected
                       QStringView storedOpening = imageOpening);
 
 // Answers 5 and 6: text + ".", a lone "." for an empty text.
-QString traitsLine(const QString& text);
-QString dutiesLine(const QString& text);
+QString answerLine(const QString& text);
 
-// The teacher's outward looks chosen on the last page; nothing for a group left unselected.
-struct Description
-{
-    bool male = false;
-    std::optional<QString> ageGroup; // caption of the first selected Option4
-    std::optional<int> height;       // Option5 index, 0 to 3
-    std::optional<int> voice;        // Option3 index, 4 to 7
-    std::optional<int> eyes;         // Option3 index, 0 to 3
-};
+// The teacher's outward looks chosen on the last page.
+using Description = wizard::Looks;
 
 // Answer 7 without its closing word: "женщина 30 - 40 лет, среднего роста, с мягким голосом и
 // голубыми". An index outside its group adds nothing.
@@ -117,5 +113,45 @@ bool closingWordFits(double descriptionWidthMm, double closingWordWidthMm);
 
 // Left of the closing word once it joins the description's row.
 double closingWordLeft(double descriptionLeftMm, double descriptionWidthMm);
+
+// One label's new caption: as the sheet says and prints it, and as it is drawn, with the typed
+// parts isolated (the same text where nothing was typed).
+struct LabelCaption
+{
+    int label = 0;
+    QString caption;
+    QString shown;
+};
+
+// The sheet's variable text for one set of answers on one day: the captions to set, in label
+// order, and the labels to hide, whose captions stay as they are. Where the respondent's name
+// and the closing word stand depends on the widths of the captions in their fonts, so the
+// sheet places those two itself.
+struct SheetText
+{
+    QList<LabelCaption> captions;
+    QList<int> hidden;
+};
+
+// The labels the sheet's text goes into.
+namespace labels {
+inline constexpr int date = 1;
+inline constexpr int participle = 2;
+inline constexpr int respondent = 3;
+inline constexpr int qualities = 5;
+inline constexpr int lackOpening = 6;
+inline constexpr int lack = 7;
+inline constexpr int valuedOpening = 8;
+inline constexpr int valued = 9;
+inline constexpr int imageOpening = 10;
+inline constexpr int image = 11;
+inline constexpr int traits = 13;
+inline constexpr int duties = 15;
+inline constexpr int description = 17;
+inline constexpr int closingWord = 18;
+} // namespace labels
+
+// monthNames as for dateLine.
+SheetText composeSheet(const wizard::Answers& answers, QDate today, const QStringList& monthNames);
 
 } // namespace sheet::text

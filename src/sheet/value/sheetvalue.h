@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace print {
+namespace sheet {
 
 // The result sheet as it stands when it is printed: its labels in index order and its rules.
 // Positions are millimetres from the sheet's top left corner, font sizes points.
@@ -33,4 +33,9 @@ struct SheetValue
     QList<QLineF> rules;
 };
 
-} // namespace print
+// The caption a label takes as it goes on paper: "глазами." exactly, the closing word of the
+// description, becomes "   глазами.", which the sheet then keeps, so a later print finds it
+// padded and prints it unchanged. Nothing for any other caption.
+std::optional<QString> printedCaption(const QString& caption);
+
+} // namespace sheet
