@@ -27,7 +27,9 @@ class Label : public QLabel
 public:
     explicit Label(QWidget* parent = nullptr);
 
-    void setCaption(const QString& caption);
+    // Virtual: a label that draws its caption itself keeps what it draws in step, however it is
+    // reached.
+    virtual void setCaption(const QString& caption);
     QString caption() const { return text(); }
     void setAutoSize(bool autoSize);
     bool autoSize() const { return m_autoSize; }

@@ -36,11 +36,6 @@ float SheetLabel::widthMm() const
     return float(pixelsToMillimetres(QWidget::width()));
 }
 
-float SheetLabel::heightMm() const
-{
-    return float(pixelsToMillimetres(QWidget::height()));
-}
-
 void SheetLabel::moveToMm(float left, float top)
 {
     m_left = left;

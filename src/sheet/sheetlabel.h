@@ -13,7 +13,7 @@ public:
 
     // The caption is what the sheet says and what is printed; shown is the same text as it is
     // drawn, with the typed parts marked as isolates for layout (the marks are never drawn).
-    void setCaption(const QString& caption) { setCaption(caption, caption); }
+    void setCaption(const QString& caption) override { setCaption(caption, caption); }
     void setCaption(const QString& caption, const QString& shown);
     QString shownText() const { return m_shown; }
 
@@ -25,7 +25,6 @@ public:
     float leftMm() const { return m_left; }
     float topMm() const { return m_top; }
     float widthMm() const;
-    float heightMm() const;
     void moveToMm(float left, float top);
 
 protected:

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -212,29 +213,33 @@ void setPace(Pace newPace)
 
 bool answer(const QString& page, const Answers& answers, Input input)
 {
-    const QStringList pages = wizard::pageNames();
-    if (!pages.contains(page))
+    const auto rows = wizard::pages();
+    const auto row = std::ranges::find_if(
+        rows, [&page](const wizard::Page& each) { return QLatin1StringView(each.name) == page; });
+    if (row == rows.end())
         return false;
     if (!QTest::qWaitFor([&page] { return form(page).isShown(); }, Patience))
         return false;
-    switch (pages.indexOf(page)) {
-    case 0:
+    using wizard::Answer;
+    switch (row->answer) {
+    case Answer::PersonalData:
         return answerRespondent(answers, input);
-    case 1:
+    case Answer::QualityKinds:
         return answerQualities(answers, input);
-    case 2:
+    case Answer::Lack:
         return write(textBox(page), answers.lack, input);
-    case 3:
+    case Answer::Valued:
         return write(textBox(page), answers.valued, input);
-    case 4:
+    case Answer::ImageInfluence:
         return choose(group(forms::Forms::get<TestFrm4>().Option1), answers.influence, input);
-    case 5:
+    case Answer::Traits:
         return write(textBox(page), answers.traits, input);
-    case 6:
+    case Answer::Duties:
         return write(textBox(page), answers.duties, input);
-    default:
+    case Answer::OutwardLooks:
         return answerLooks(answers, input);
     }
+    return false;
 }
 
 bool goForward(const QString& page, Input input)

@@ -1,5 +1,6 @@
 #include <sheet/text/composition.h>
 
+#include <QMap>
 #include <QTest>
 
 #include <limits>
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void closingWordFits_data();
     void closingWordFits();
     void closingWordFollowsTheDescription();
+    void wholeSheetFromTheAnswers();
+    void emptyAndUnchosenAnswersFromTheAnswers();
 };
 
 static const QStringList monthNames{u"января"_s,   u"февраля"_s, u"марта"_s,  u"апреля"_s,
@@ -408,6 +411,83 @@ void TestComposition::closingWordFollowsTheDescription()
 {
     QCOMPARE(closingWordLeft(6.35, 100.0), 107.35);
     QCOMPARE(closingWord, u"глазами.");
+}
+
+namespace {
+
+wizard::Answers usualAnswers()
+{
+    wizard::Answers answers;
+    answers.respondent = {false, u"Петрова"_s, u"Анна"_s, u"Сергеевна"_s, 1990, 5, 20};
+    answers.qualities = {true, true, false, true};
+    answers.lack = u"терпения"_s;
+    answers.valued = u"доброту"_s;
+    answers.influence = {4, u"средства массовой информации"_s};
+    answers.traits = u"честность"_s;
+    answers.duties = u"право на уважение"_s;
+    answers.looks = {true, u"30 - 40 лет"_s, 2, 7, 0};
+    return answers;
+}
+
+QMap<int, QString> captionsOf(const SheetText& sheet)
+{
+    QMap<int, QString> captions;
+    for (const LabelCaption& caption : sheet.captions)
+        captions.insert(caption.label, caption.caption);
+    return captions;
+}
+
+} // namespace
+
+// The whole sheet's text is a function of the answers and the day alone.
+void TestComposition::wholeSheetFromTheAnswers()
+{
+    const SheetText sheet = composeSheet(usualAnswers(), QDate(2011, 5, 19), monthNames);
+    const QMap<int, QString> expected{
+        {1, u"19 мая 2011 года"_s},
+        {2, u"Опрошена "_s},
+        {3, u"Петрова Анна Сергеевна, 20 лет"_s},
+        {5, u"профессиональные, личностные и коммуникативные качества."_s},
+        {7, u"это терпения."_s},
+        {9, u"доброту."_s},
+        {10, u"На формирование имиджа современного учителя,  я думаю,  влияют только"_s},
+        {11, u"средства массовой информации."_s},
+        {13, u"честность."_s},
+        {15, u"право на уважение."_s},
+        {17, u"мужчина 30 - 40 лет, высокого роста, с уверенным голосом и карими"_s},
+    };
+    QCOMPARE(captionsOf(sheet), expected);
+    QVERIFY(sheet.hidden.isEmpty());
+    // Typed parts are drawn isolated; the fixed words are drawn as they are.
+    for (const LabelCaption& caption : sheet.captions) {
+        const bool typed = QList<int>{3, 7, 9, 13, 15}.contains(caption.label);
+        QCOMPARE(caption.shown != caption.caption, typed);
+        QCOMPARE(QString(caption.shown)
+                     .remove(QChar(firstStrongIsolate))
+                     .remove(QChar(popDirectionalIsolate)),
+                 caption.caption);
+    }
+}
+
+void TestComposition::emptyAndUnchosenAnswersFromTheAnswers()
+{
+    wizard::Answers answers = usualAnswers();
+    answers.respondent.male = true;
+    answers.lack.clear();
+    answers.valued.clear();
+    answers.influence = {};
+    answers.traits.clear();
+    const SheetText sheet = composeSheet(answers, QDate(2011, 5, 20), monthNames);
+    const QMap<int, QString> captions = captionsOf(sheet);
+    QCOMPARE(sheet.hidden, (QList<int>{6, 7, 8, 9}));
+    QVERIFY(!captions.contains(7));
+    QVERIFY(!captions.contains(9));
+    QVERIFY(!captions.contains(11));
+    QCOMPARE(captions.value(2), u"Опрошен "_s);
+    QCOMPARE(captions.value(3), u"Петрова Анна Сергеевна, 21 года"_s);
+    QCOMPARE(captions.value(10),
+             u"На формирование имиджа современного учителя,  я думаю,  влияет  только"_s);
+    QCOMPARE(captions.value(13), u"."_s);
 }
 
 QTEST_APPLESS_MAIN(TestComposition)

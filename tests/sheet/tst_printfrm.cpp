@@ -129,6 +129,7 @@ private Q_SLOTS:
     void typedRightToLeftLeavesTheAgeAfterTheName_data();
     void typedRightToLeftLeavesTheAgeAfterTheName();
     void sheetOpensCentredForThePresentWidth();
+    void captionSetThroughTheBaseLabelIsDrawn();
 
 private:
     PrintFrm& sheet() { return forms::Forms::get<PrintFrm>(); }
@@ -532,6 +533,23 @@ void TestPrintFrm::sheetOpensCentredForThePresentWidth()
     // left.
     QCOMPARE(frm.twipsLeft(), m_main->scaleWidth() - frm.twipsLeft() - 7935.0);
     QVERIFY(frm.mapTo(m_main->clientArea(), QPoint()).x() > 0);
+}
+
+// A sheet label reached as a plain forms::Label, as any code that knows only labels reaches it,
+// draws the caption it is given, not the one it held before.
+void TestPrintFrm::captionSetThroughTheBaseLabelIsDrawn()
+{
+    SheetLabel* label = sheet().Label1[5];
+    forms::Label* plain = label;
+    plain->setCaption(u"личностные качества."_s);
+    QCOMPARE(label->caption(), u"личностные качества."_s);
+    QCOMPARE(label->shownText(), u"личностные качества."_s);
+    TextItemRecorder recorder(label->size());
+    label->render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
+    QString drawn;
+    for (const TextItemRecorder::Item& item : recorder.items())
+        drawn += item.text;
+    QCOMPARE(drawn, u"личностные качества."_s);
 }
 
 QTEST_MAIN(TestPrintFrm)
