@@ -4,7 +4,7 @@
 // bench/run.py runs it and compares with the bare program.
 //
 //   likozor_bench compose RUNS | print-pdf FILE RUNS | print-queue QUEUE RUNS | idle SECONDS
-//                 | soak SURVEYS
+//                 | soak SURVEYS | memory
 //
 // Every figure goes to standard output as "name value value ...", one line each.
 
@@ -215,6 +215,65 @@ int idle(int seconds)
     return 0;
 }
 
+double heapKiB()
+{
+    return double(mallinfo2().uordblks) / 1024.0;
+}
+
+// What start-up holds, step by step: heap in use and resident memory after the application
+// object, after the start-up module, and as each page and the sheet is made at the main
+// window's first resize (each maker wrapped to measure before and after), then the main window
+// itself once painted. A font or picture is counted with the first form that needs it.
+int memory()
+{
+    QList<QByteArray> names;
+    QList<double> heap, resident;
+    const auto note = [&](const QByteArray& name, double heapBefore, double residentBefore) {
+        names.append(name);
+        heap.append(heapKiB() - heapBefore);
+        resident.append(double(statusKiB("VmRSS:")) - residentBefore);
+    };
+    app::startUp();
+    forms::Forms& runtime = forms::Forms::instance();
+    for (const wizard::Page& row : wizard::pages()) {
+        runtime.registerForm(QString(row.name), [&note, &row] {
+            const double heapBefore = heapKiB();
+            const double residentBefore = double(statusKiB("VmRSS:"));
+            forms::Form* form = row.create(row);
+            note(QByteArray(row.name.data(), row.name.size()), heapBefore, residentBefore);
+            return form;
+        });
+    }
+    runtime.registerForm(QString::fromLatin1(PrintFrm::FormName), [&note] {
+        const double heapBefore = heapKiB();
+        const double residentBefore = double(statusKiB("VmRSS:"));
+        auto* form = new PrintFrm;
+        note(PrintFrm::FormName, heapBefore, residentBefore);
+        return form;
+    });
+    const double heapBefore = heapKiB();
+    const double residentBefore = double(statusKiB("VmRSS:"));
+    const std::unique_ptr<MainFrm> opened = app::openMainWindow();
+    if (!QTest::qWaitForWindowExposed(opened.get(), 10000))
+        return 1;
+    runLoop(300);
+    double formsHeap = 0, formsResident = 0;
+    for (qsizetype index = 0; index < heap.size(); ++index) {
+        formsHeap += heap[index];
+        formsResident += resident[index];
+    }
+    names.append("MainFrm");
+    heap.append(heapKiB() - heapBefore - formsHeap);
+    resident.append(double(statusKiB("VmRSS:")) - residentBefore - formsResident);
+    std::printf("memory_steps %s\n", names.join(' ').constData());
+    printList("memory_heap_kib", heap);
+    printList("memory_rss_kib", resident);
+    printList("memory_total_kib",
+              {heapKiB(), double(statusKiB("VmRSS:")), double(statusKiB("VmHWM:"))});
+    opened->close();
+    return 0;
+}
+
 // Heap in use and resident memory every 50 surveys; each survey is complete, printed nowhere,
 // then a new survey starts, with posted events run between the steps.
 int soak(MainFrm& mainFrm, int surveys)
@@ -256,6 +315,11 @@ int main(int argc, char* argv[])
     // The page's completion timer fires at once instead of within 100 ms: a thousand surveys
     // take seconds, and every handler runs as it would.
     surveydriver::setPace(surveydriver::Pace::Immediate);
+    if (mode == u"memory") {
+        const int status = memory();
+        forms::Forms::instance().reset();
+        return status;
+    }
     app::startUp();
     const std::unique_ptr<MainFrm> opened = app::openMainWindow();
     MainFrm& mainFrm = *opened;

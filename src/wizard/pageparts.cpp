@@ -149,11 +149,4 @@ QTimer* completionTimer(QWidget* page)
     return timer;
 }
 
-void switchForward(QPushButton* forward, bool answered)
-{
-    // Set exactly while the page last disabled the button, whatever its parents' state.
-    if (forward->testAttribute(Qt::WA_ForceDisabled) == answered)
-        forward->setEnabled(answered);
-}
-
 } // namespace wizard::parts

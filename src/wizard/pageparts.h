@@ -3,6 +3,7 @@
 #include <forms/controls.h>
 
 #include <QColor>
+#include <QPushButton>
 #include <QString>
 
 #include <optional>
@@ -13,7 +14,6 @@
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
-class QPushButton;
 class QRadioButton;
 class QTimer;
 class QWidget;
@@ -60,8 +60,15 @@ QCheckBox* checkBox(QWidget* parent, const QString& caption, double left, double
 // The page's completion timer: every 100 ms, running from creation.
 QTimer* completionTimer(QWidget* page);
 
-// The forward button as the completion rule decides: enabled while the page is answered. It is
-// touched only when that changes, so a tick that changes nothing costs a comparison.
-void switchForward(QPushButton* forward, bool answered);
+// The forward button as the completion rule decides: enabled while the page is answered.
+// enabled is the state the page last gave it (enabled at creation), kept by the page, so a tick
+// that changes nothing costs one comparison and touches no widget.
+inline void switchForward(QPushButton* forward, bool& enabled, bool answered)
+{
+    if (answered == enabled)
+        return;
+    enabled = answered;
+    forward->setEnabled(answered);
+}
 
 } // namespace wizard::parts

@@ -47,6 +47,8 @@ protected:
     virtual void Command1_Click();
     void Command2_Click();
     virtual void Timer1_Timer() = 0;
+    // The state the completion rule last gave the forward button.
+    bool m_forwardEnabled = true;
     // Closing a page hands its place back to the page before.
     void Form_Unload() override;
 };

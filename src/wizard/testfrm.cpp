@@ -122,7 +122,7 @@ void TestFrm::Option2_Click()
 
 void TestFrm::Timer1_Timer()
 {
-    parts::switchForward(Command1, m_named[0] && m_named[1] && m_named[2]);
+    parts::switchForward(Command1, m_forwardEnabled, m_named[0] && m_named[1] && m_named[2]);
 }
 
 wizard::Respondent TestFrm::respondent() const

@@ -62,4 +62,6 @@ private:
     // Whether each of the three names is given, kept as the boxes change, so that the
     // completion rule reads three flags and not three texts.
     std::array<bool, 3> m_named{};
+    // The state the completion rule last gave "Далее >".
+    bool m_forwardEnabled = true;
 };

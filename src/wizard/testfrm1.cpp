@@ -47,5 +47,6 @@ wizard::Qualities TestFrm1::qualities() const
 
 void TestFrm1::Timer1_Timer()
 {
-    wizard::parts::switchForward(Command1, std::ranges::any_of(m_ticked, std::identity()));
+    wizard::parts::switchForward(Command1, m_forwardEnabled,
+                                 std::ranges::any_of(m_ticked, std::identity()));
 }

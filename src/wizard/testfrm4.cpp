@@ -45,5 +45,5 @@ wizard::Influence TestFrm4::influence() const
 
 void TestFrm4::Timer1_Timer()
 {
-    wizard::parts::switchForward(Command1, m_influence >= 0);
+    wizard::parts::switchForward(Command1, m_forwardEnabled, m_influence >= 0);
 }

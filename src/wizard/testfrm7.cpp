@@ -89,7 +89,7 @@ wizard::Looks TestFrm7::looks() const
 
 void TestFrm7::Timer1_Timer()
 {
-    wizard::parts::switchForward(Command1,
+    wizard::parts::switchForward(Command1, m_forwardEnabled,
                                  std::ranges::all_of(m_chosen, [](int id) { return id >= 0; }));
 }
 

@@ -82,7 +82,7 @@ void TextQuestionPage::Form_Activate()
 
 void TextQuestionPage::Timer1_Timer()
 {
-    parts::switchForward(Command1, m_answered);
+    parts::switchForward(Command1, m_forwardEnabled, m_answered);
 }
 
 TextQuestionPage& textPage(QLatin1StringView formName)
