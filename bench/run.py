@@ -11,7 +11,8 @@ with openbox, and runs:
     before the process is spawned, CPU time to that moment, peak memory is the child's
     ru_maxrss;
   * composition of the sheet on activation, prints to a PDF file and through the queue, idle
-    CPU on each page and memory over many surveys, in process (likozor_bench, likozor_bare).
+    CPU and wake-ups on each page, memory over many surveys and what start-up holds form by
+    form, in process (likozor_bench, likozor_bare).
 """
 
 import argparse
@@ -191,6 +192,7 @@ def main():
 
         compose = run_checked([inside, "compose", str(max(options.runs, 50))], env, 300)
         soak = run_checked([inside, "soak", str(options.surveys)], env, 1800)
+        held = [run_checked([inside, "memory"], env, 120) for _ in range(3)]
     finally:
         for helper in helpers:
             helper.terminate()
@@ -234,6 +236,20 @@ def main():
               "heap every " + str(step) + " surveys (KiB): " + " ".join(f"{v:.0f}" for v in heap),
               "widgets alive every " + str(step) + " surveys: "
               + " ".join(f"{v:.0f}" for v in soak["soak_widgets"])]
+    steps = held[0]["memory_steps"]
+    lines += ["", "held at start-up, median of 3 starts: heap in use (resident, counted by the kernel in "
+              "steps of about 256 KiB) made by each form as the first resize makes it; a face or "
+              "picture counts with the first form that needs it; MainFrm is the rest up to the "
+              "first paint, the window's backing store included",
+              "",
+              "| made at start-up | heap KiB | resident KiB |", "|---|---|---|"]
+    for index, step in enumerate(steps):
+        lines.append(f"| {step} | {statistics.median(run['memory_heap_kib'][index] for run in held):.0f} | "
+                     f"{statistics.median(run['memory_rss_kib'][index] for run in held):.0f} |")
+    totals = [run["memory_total_kib"] for run in held]
+    lines.append(f"| in all, after the first paint | {statistics.median(t[0] for t in totals):.0f} | "
+                 f"{statistics.median(t[1] for t in totals):.0f} (peak "
+                 f"{statistics.median(t[2] for t in totals):.0f}) |")
     text = "\n".join(lines)
     print(text)
     if options.output:
