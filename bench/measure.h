@@ -5,6 +5,7 @@
 
 #include <QEventLoop>
 #include <QList>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -49,6 +50,10 @@ struct Idle
 
 inline Idle idleFor(int milliseconds)
 {
+    // Qt's painting leaves threads waiting in the global pool, which end on their own 30 s
+    // later: a one-off cost that would fall on whichever page is measured then. They end now,
+    // in both programs, before the clocks are read.
+    QThreadPool::globalInstance()->waitForDone();
     const double cpu = cpuSeconds();
     const double woken = wakeUps();
     runLoop(milliseconds);
