@@ -255,17 +255,17 @@ void WizardPagesTest::rulesFollowEveryInputPath()
     fixture::MainWindow survey;
     QVERIFY(survey.open());
     QPushButton* forward = surveydriver::forwardButton(page);
-    QTRY_VERIFY(!forward->isEnabled());
+    TRY_VERIFY(!forward->isEnabled());
     const QList<QWidget*> boxes = textBoxes(page);
     for (QWidget* box : boxes) {
         box->setFocus();
         bring(box, input, u"ответ"_s);
         QVERIFY(!textOf(box).isEmpty());
     }
-    QTRY_VERIFY(forward->isEnabled());
+    TRY_VERIFY(forward->isEnabled());
     QTest::keyClick(boxes.last(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(textOf(boxes.last()), QString());
-    QTRY_VERIFY(!forward->isEnabled());
+    TRY_VERIFY(!forward->isEnabled());
 }
 
 void WizardPagesTest::partlyTickedBoxAnswersPage1()
@@ -273,11 +273,11 @@ void WizardPagesTest::partlyTickedBoxAnswersPage1()
     fixture::MainWindow survey;
     QVERIFY(survey.open());
     TestFrm1& page = Forms::get<TestFrm1>();
-    QTRY_VERIFY(!page.Command1->isEnabled());
+    TRY_VERIFY(!page.Command1->isEnabled());
     page.Check1[2]->setCheckState(Qt::PartiallyChecked);
-    QTRY_VERIFY(page.Command1->isEnabled());
+    TRY_VERIFY(page.Command1->isEnabled());
     page.Check1[2]->setCheckState(Qt::Unchecked);
-    QTRY_VERIFY(!page.Command1->isEnabled());
+    TRY_VERIFY(!page.Command1->isEnabled());
 }
 
 void WizardPagesTest::choiceRuleAndGroup()
