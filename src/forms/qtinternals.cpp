@@ -1,6 +1,7 @@
 #include "qtinternals.h"
 
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
@@ -29,6 +30,11 @@ CopiesTab printDialogCopiesTab(QDialog& dialog)
     if (!tabs || !page || tabs->indexOf(page) < 0)
         return {};
     return {tabs, page};
+}
+
+QComboBox* printDialogPrinterList(QDialog& dialog)
+{
+    return dialog.findChild<QComboBox*>(u"printers"_s);
 }
 
 QDialogButtonBox* dialogButtons(QDialog& dialog)

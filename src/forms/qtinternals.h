@@ -1,6 +1,7 @@
 #pragma once
 
 class QCalendarWidget;
+class QComboBox;
 class QDialog;
 class QDialogButtonBox;
 class QKeyEvent;
@@ -32,6 +33,9 @@ struct CopiesTab
     explicit operator bool() const { return tabs && page; }
 };
 CopiesTab printDialogCopiesTab(QDialog& dialog);
+
+// The print dialog's list of printers, whose last entry prints to a PDF file.
+QComboBox* printDialogPrinterList(QDialog& dialog);
 
 // The button box of a dialog that Qt builds (OK, Cancel), for dialogs that do not give it out.
 QDialogButtonBox* dialogButtons(QDialog& dialog);

@@ -2,34 +2,36 @@
 
 #include <print/layout/pagedrawing.h>
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QPageLayout>
 #include <QPainter>
-
-class QPrinter;
+#include <QPdfWriter>
 
 namespace print {
 
-// Draws a page drawing on a QPrinter. The document begins with the first text or rule, once
-// the printer has been found ready; every step throws PrinterError when the printer cannot
-// carry it out, and nothing after a failed step is sent.
+// Draws a page drawing into a PDF document in memory, on a page of the given size and
+// orientation with coordinates from the corner of the paper. The document begins with the
+// first text or rule.
 class PagePainter final
 {
 public:
-    // The printer should be in high resolution with full-page coordinates (Printing sets both).
-    explicit PagePainter(QPrinter& printer);
+    PagePainter(const QPageLayout& page, const QString& title);
     ~PagePainter();
     Q_DISABLE_COPY_MOVE(PagePainter)
 
     void draw(const PageDrawing::Text& text);
     void draw(const PageDrawing::Rule& rule);
-    // Finishes the document and hands the page over.
-    void finish();
+    // Finishes the document and gives it whole; throws PrinterError if it cannot be finished.
+    QByteArray finish();
 
 private:
     void beginDocument();
-    void checkPrinterState() const;
     QPointF toDevice(QPointF millimetres) const;
 
-    QPrinter& m_printer;
+    QByteArray m_document;
+    QBuffer m_buffer;
+    QPdfWriter m_writer;
     QPainter m_painter;
 };
 

@@ -15,9 +15,15 @@ struct SheetValue;
 
 namespace print {
 
-// The two printer commands of the main window over the one printer of the run: the printer
-// and paper chosen in printer setup stay for every later print. The printer is made by the
-// first command, not at start-up: making one asks the print service several times.
+// The two printer commands of the main window. Printer setup keeps its choice (a queue or a
+// file, the paper and its orientation) in one printer for the rest of the run; without a
+// choice a print goes to the queue that is the default at that moment. The printer is made by
+// the first printer setup, not at start-up: making one asks the print service several times.
+//
+// A print asks the service afresh each time, draws the page as a PDF document in the program
+// and hands it over on a thread of its own, so that the window goes on painting while the
+// service is slow; a service that keeps silent ends the print in the warning within a few
+// seconds of the command.
 class Printing final
 {
 public:
@@ -30,25 +36,26 @@ public:
     // goes on paper, so the change stays even when the print then fails.
     using SetCaption = std::function<void(int label, const QString& caption)>;
 
-    // Prints the sheet at once, without a dialog. On any printer failure it shows the warning
-    // "Принтер не готов!" and returns false; nothing is retried.
+    // Prints the sheet at once, without a dialog. Unless the whole page has been written to
+    // the file or taken by the print service it shows the warning "Принтер не готов!" and
+    // returns false; nothing is retried.
     bool printResult(const sheet::SheetValue& sheet, const SetCaption& setCaption);
     // The print-setup dialog: printer, paper and orientation. Returns whether it was accepted;
     // cancelling leaves the printer as it was.
     bool printerSetup();
 
-    // The printer of the run, made now if no command has made it yet. Unlike the commands this
-    // does not first make sure that the print service answers.
+    // The printer that printer setup works on, made now if it has not been made yet. Making it
+    // asks Qt's print support, which asks the service with no limit on the wait.
     QPrinter& printer();
     bool hasPrinter() const { return m_printer != nullptr; }
 
 private:
-    // Throws PrinterError when the print service does not answer.
-    QPrinter& readyPrinter();
-    static void adaptToSetup(QPrintDialog& dialog);
+    static void adaptToSetup(QPrintDialog& dialog, const QPrinter& printer);
     void showNotReady();
 
     std::unique_ptr<QPrinter> m_printer;
+    // Printer setup was accepted on a queue: later prints go there, not to the default.
+    bool m_queueChosen = false;
     QPointer<QWidget> m_dialogParent;
 };
 

@@ -1,17 +1,14 @@
 #include "printservice.h"
 
+#include "cupslibrary.h"
 #include "printererror.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QPrinter>
 
-#include <cups/cups.h>
-#include <dlfcn.h>
 #include <sys/socket.h>
 
 #include <memory>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -19,274 +16,376 @@ namespace print::service {
 
 namespace {
 
-// The functions of libcups that the checks use, found when printing first needs them: linked
-// into the program, the library and the seventeen it brings would load at every start.
-struct Cups
+const CupsLibrary& library()
 {
-    decltype(&::cupsServer) server = nullptr;
-    decltype(&::cupsSetServer) setServer = nullptr;
-    decltype(&::ippPort) port = nullptr;
-    decltype(&::cupsEncryption) encryption = nullptr;
-    decltype(&::httpConnect2) connect = nullptr;
-    decltype(&::httpSetTimeout) setTimeout = nullptr;
-    decltype(&::httpClose) close = nullptr;
-    decltype(&::httpAssembleURIf) assembleUri = nullptr;
-    decltype(&::ippNew) newMessage = nullptr;
-    decltype(&::ippNewRequest) newRequest = nullptr;
-    decltype(&::ippAddString) addString = nullptr;
-    decltype(&::ippAddStrings) addStrings = nullptr;
-    decltype(&::ippValidateAttributes) validate = nullptr;
-    decltype(&::ippDelete) deleteMessage = nullptr;
-    decltype(&::cupsDoRequest) doRequest = nullptr;
-    decltype(&::ippGetStatusCode) statusCode = nullptr;
-    decltype(&::ippFindAttribute) findAttribute = nullptr;
-    decltype(&::ippGetInteger) getInteger = nullptr;
-    decltype(&::ippGetBoolean) getBoolean = nullptr;
-    decltype(&::cupsLastError) lastError = nullptr;
-    decltype(&::cupsLastErrorString) lastErrorString = nullptr;
-    decltype(&::cupsGetNamedDest) getNamedDest = nullptr;
-    decltype(&::cupsGetOption) getOption = nullptr;
-    decltype(&::cupsFreeDests) freeDests = nullptr;
-};
-
-template <typename Function> bool resolve(void* library, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
+    const CupsLibrary* loaded = cups();
+    if (!loaded)
+        throw PrinterError(u"no print service: "_s + cupsProblem());
+    return *loaded;
 }
 
-std::optional<Cups> load()
-{
-    // The same library that Qt's CUPS print plug-in loads, so both share one state per thread.
-    void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return std::nullopt;
-    Cups cups;
-    const bool complete = resolve(library, "cupsServer", cups.server) &&
-                          resolve(library, "cupsSetServer", cups.setServer) &&
-                          resolve(library, "ippPort", cups.port) &&
-                          resolve(library, "cupsEncryption", cups.encryption) &&
-                          resolve(library, "httpConnect2", cups.connect) &&
-                          resolve(library, "httpSetTimeout", cups.setTimeout) &&
-                          resolve(library, "httpClose", cups.close) &&
-                          resolve(library, "httpAssembleURIf", cups.assembleUri) &&
-                          resolve(library, "ippNew", cups.newMessage) &&
-                          resolve(library, "ippNewRequest", cups.newRequest) &&
-                          resolve(library, "ippAddString", cups.addString) &&
-                          resolve(library, "ippAddStrings", cups.addStrings) &&
-                          resolve(library, "ippValidateAttributes", cups.validate) &&
-                          resolve(library, "ippDelete", cups.deleteMessage) &&
-                          resolve(library, "cupsDoRequest", cups.doRequest) &&
-                          resolve(library, "ippGetStatusCode", cups.statusCode) &&
-                          resolve(library, "ippFindAttribute", cups.findAttribute) &&
-                          resolve(library, "ippGetInteger", cups.getInteger) &&
-                          resolve(library, "ippGetBoolean", cups.getBoolean) &&
-                          resolve(library, "cupsLastError", cups.lastError) &&
-                          resolve(library, "cupsLastErrorString", cups.lastErrorString) &&
-                          resolve(library, "cupsGetNamedDest", cups.getNamedDest) &&
-                          resolve(library, "cupsGetOption", cups.getOption) &&
-                          resolve(library, "cupsFreeDests", cups.freeDests);
-    if (!complete)
-        return std::nullopt;
-    return cups;
-}
-
-// Null where libcups is not installed; Qt then has no CUPS support either.
-const Cups* cups()
-{
-    static const std::optional<Cups> loaded = load();
-    return loaded ? &*loaded : nullptr;
-}
-
-QString lastError(const Cups& cups)
+QString lastError(const CupsLibrary& cups)
 {
     return QString::fromUtf8(cups.lastErrorString());
 }
 
-struct CloseConnection
-{
-    const Cups* cups;
-    void operator()(http_t* http) const { cups->close(http); }
-};
-using Connection = std::unique_ptr<http_t, CloseConnection>;
-
 struct DeleteMessage
 {
-    const Cups* cups;
+    const CupsLibrary* cups;
     void operator()(ipp_t* message) const { cups->deleteMessage(message); }
 };
 using Message = std::unique_ptr<ipp_t, DeleteMessage>;
 
-// A connection of our own whose every wait ends after TimeoutMs. Null when nothing listens
-// where the service should be; throws when something is there but does not answer.
-Connection connect(const Cups& cups)
+// How often a wait on the service looks at its deadline.
+constexpr double WaitStepSeconds = 0.1;
+
+} // namespace
+
+struct Session::Private
 {
-    QElapsedTimer timer;
-    timer.start();
-    Connection http(cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(),
-                                 1, TimeoutMs, nullptr),
-                    CloseConnection{&cups});
-    if (!http) {
-        if (timer.hasExpired(TimeoutMs / 2))
+    Private(QDeadlineTimer until, const std::atomic_bool& givenUpFlag)
+        : cups(library())
+        , deadline(until)
+        , abandoned(givenUpFlag)
+    {
+    }
+
+    bool givenUp() const { return abandoned.load() || deadline.hasExpired(); }
+
+    void checkTime() const
+    {
+        if (givenUp())
             throw PrinterError(u"the print service does not answer: "_s +
                                QString::fromUtf8(cups.server()));
+    }
+
+    // The connection, made at the first request. Null when nothing listens where the service
+    // should be.
+    http_t* connection()
+    {
+        if (http || refused)
+            return http;
+        checkTime();
+        const int msec = int(qMax<qint64>(1, deadline.remainingTime()));
+        http = cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(), 1,
+                            msec, nullptr);
+        if (!http) {
+            checkTime();
+            refused = true;
+            return nullptr;
+        }
+        // A wait goes on in steps while the deadline allows, and then fails the request.
+        cups.setTimeout(
+            http, WaitStepSeconds,
+            [](http_t*, void* self) { return static_cast<Private*>(self)->givenUp() ? 0 : 1; },
+            this);
         return http;
     }
-    // No callback: a wait that runs out fails the request.
-    cups.setTimeout(http.get(), TimeoutMs / 1000.0, nullptr, nullptr);
-    return http;
+
+    http_t* requiredConnection()
+    {
+        if (http_t* made = connection())
+            return made;
+        throw PrinterError(u"the print service is not running: "_s +
+                           QString::fromUtf8(cups.server()));
+    }
+
+    // Sends the request; a request that gets no answer in time throws.
+    Message ask(ipp_t* request, const char* resource = "/")
+    {
+        http_t* on = requiredConnection();
+        Message response(cups.doRequest(on, request, resource), DeleteMessage{&cups});
+        checkTime();
+        if (!response && cups.lastError() != IPP_STATUS_ERROR_NOT_FOUND)
+            throw PrinterError(u"the print service does not answer: "_s + lastError(cups));
+        return response;
+    }
+
+    QByteArray printerUri(const QByteArray& queue) const
+    {
+        char uri[HTTP_MAX_URI];
+        cups.assembleUri(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                         cups.port(), "/printers/%s", queue.constData());
+        return uri;
+    }
+
+    void cancel(const QByteArray& queue, int job)
+    {
+        // Best effort, once the print has failed: a job left held never prints in any case.
+        if (!http || abandoned.load())
+            return;
+        ipp_t* request = cups.newRequest(IPP_OP_CANCEL_JOB);
+        cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                       printerUri(queue).constData());
+        cups.addInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+        cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                       cups.user());
+        Message(cups.doRequest(http, request, "/jobs/"), DeleteMessage{&cups});
+    }
+
+    const CupsLibrary& cups;
+    QDeadlineTimer deadline;
+    const std::atomic_bool& abandoned;
+    http_t* http = nullptr;
+    bool refused = false;
+};
+
+Session::Session(QDeadlineTimer deadline, const std::atomic_bool& abandoned)
+    : d(new Private(deadline, abandoned))
+{
 }
 
-// Sends the request on the connection; a request that gets no answer in time throws.
-Message ask(const Cups& cups, http_t* http, ipp_t* request)
+Session::~Session()
 {
-    Message response(cups.doRequest(http, request, "/"), DeleteMessage{&cups});
-    if (!response && cups.lastError() != IPP_STATUS_ERROR_NOT_FOUND)
-        throw PrinterError(u"the print service does not answer: "_s + lastError(cups));
-    return response;
+    if (d->http)
+        d->cups.close(d->http);
+    delete d;
 }
 
-struct QueueState
+bool Session::answers()
 {
+    if (!d->connection())
+        return false;
+    ipp_t* request = d->cups.newRequest(IPP_OP_CUPS_GET_DEFAULT);
+    static const char* const wanted[] = {"printer-name"};
+    d->cups.addStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                       int(std::size(wanted)), nullptr, wanted);
+    d->ask(request);
+    return true;
+}
+
+QString Session::readyQueue(const Queue& queue)
+{
+    const CupsLibrary& cups = d->cups;
+    http_t* http = d->requiredConnection();
+    // Qt names an instance of a queue "queue/instance"; the default may be one too.
+    QString name = queue.name;
+    if (name.isEmpty()) {
+        // The default (the user's own, or the service's), or else the first of the service's
+        // printers, as Qt's print support and the print dialog take it.
+        if (cups_dest_t* dest = cups.getNamedDest(http, nullptr, nullptr)) {
+            name = QString::fromUtf8(dest->name);
+            if (dest->instance)
+                name += u'/' + QString::fromUtf8(dest->instance);
+            cups.freeDests(1, dest);
+        }
+        d->checkTime();
+        if (name.isEmpty()) {
+            ipp_t* request = cups.newRequest(IPP_OP_CUPS_GET_PRINTERS);
+            cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                           nullptr, "printer-name");
+            if (const Message printers = d->ask(request)) {
+                if (ipp_attribute_t* first =
+                        cups.findAttribute(printers.get(), "printer-name", IPP_TAG_NAME))
+                    name = QString::fromUtf8(cups.getString(first, 0, nullptr));
+            }
+        }
+        if (name.isEmpty())
+            throw PrinterError(u"no printer ("_s + lastError(cups) + u')');
+    }
+    const qsizetype slash = name.indexOf(u'/');
+    const QByteArray printer = (slash < 0 ? name : name.left(slash)).toUtf8();
+    const QByteArray instance = slash < 0 ? QByteArray() : name.mid(slash + 1).toUtf8();
+    if (printer.isEmpty())
+        throw PrinterError(u"no printer"_s);
+
     bool found = false;
     bool stopped = false;
     bool refusing = false;
-};
-
-QueueState queueState(const Cups& cups, http_t* http, const QByteArray& queue)
-{
-    char uri[HTTP_MAX_URI];
-    cups.assembleUri(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", cups.port(),
-                     "/printers/%s", queue.constData());
     ipp_t* request = cups.newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                   d->printerUri(printer).constData());
     static const char* const wanted[] = {"printer-state", "printer-is-accepting-jobs"};
     cups.addStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                     int(std::size(wanted)), nullptr, wanted);
-    const Message response = ask(cups, http, request);
-    QueueState state;
-    if (!response || cups.statusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND)
-        return state;
-    state.found = true;
-    if (ipp_attribute_t* attribute =
-            cups.findAttribute(response.get(), "printer-state", IPP_TAG_ENUM))
-        state.stopped = cups.getInteger(attribute, 0) == IPP_PSTATE_STOPPED;
-    if (ipp_attribute_t* attribute =
-            cups.findAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
-        state.refusing = !cups.getBoolean(attribute, 0);
-    return state;
+    if (const Message response = d->ask(request);
+        response && cups.statusCode(response.get()) != IPP_STATUS_ERROR_NOT_FOUND) {
+        found = true;
+        if (ipp_attribute_t* attribute =
+                cups.findAttribute(response.get(), "printer-state", IPP_TAG_ENUM))
+            stopped = cups.getInteger(attribute, 0) == IPP_PSTATE_STOPPED;
+        if (ipp_attribute_t* attribute =
+                cups.findAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+            refusing = !cups.getBoolean(attribute, 0);
+    } else if (cups_dest_t* dest =
+                   cups.getNamedDest(http, printer.constData(),
+                                     instance.isEmpty() ? nullptr : instance.constData())) {
+        // A printer that the service offers without having set it up yet (found on the
+        // network): the service sets it up as the job comes.
+        found = true;
+        const char* state = cups.getOption("printer-state", dest->num_options, dest->options);
+        const char* accepting =
+            cups.getOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+        stopped = state && QByteArray(state).toInt() == IPP_PSTATE_STOPPED;
+        refusing = accepting && qstrcmp(accepting, "false") == 0;
+        cups.freeDests(1, dest);
+    }
+    d->checkTime();
+    if (!found)
+        throw PrinterError(u"no such printer: "_s + name + u" ("_s + lastError(cups) + u')');
+    if (stopped)
+        throw PrinterError(u"the printer is stopped: "_s + name);
+    if (refusing)
+        throw PrinterError(u"the printer does not accept jobs: "_s + name);
+    return QString::fromUtf8(printer);
 }
 
-// A printer that the service offers without having set it up yet (found on the network).
-QueueState offeredState(const Cups& cups, const QByteArray& queue, const QByteArray& instance)
+void Session::submit(const QString& queue, const Queue& settings, const QByteArray& pdf,
+                     const QString& title)
 {
-    QueueState state;
-    cups_dest_t* dest = cups.getNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
-                                          instance.isEmpty() ? nullptr : instance.constData());
-    if (!dest)
-        return state;
-    state.found = true;
-    const char* printerState = cups.getOption("printer-state", dest->num_options, dest->options);
-    const char* accepting =
-        cups.getOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-    state.stopped = printerState && QByteArray(printerState).toInt() == IPP_PSTATE_STOPPED;
-    state.refusing = accepting && qstrcmp(accepting, "false") == 0;
-    cups.freeDests(1, dest);
-    return state;
+    const CupsLibrary& cups = d->cups;
+    http_t* http = d->requiredConnection();
+    const QByteArray printer = queue.toUtf8();
+    const QByteArray name = title.toUtf8();
+
+    int count = 0;
+    cups_option_t* options = nullptr;
+    for (const auto& [option, value] : settings.options)
+        count = cups.addOption(option.constData(), value.constData(), count, &options);
+    // Held until the whole document is there: a hand-over that breaks off prints nothing.
+    count = cups.addOption("job-hold-until", "indefinite", count, &options);
+    // Made here rather than by cupsCreateJob, which asks again and again, for minutes, while
+    // the service is silent.
+    ipp_t* create = cups.newRequest(IPP_OP_CREATE_JOB);
+    cups.addString(create, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                   d->printerUri(printer).constData());
+    cups.addString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                   cups.user());
+    cups.addString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, name.constData());
+    cups.encodeOptions(create, count, options, IPP_TAG_OPERATION);
+    cups.encodeOptions(create, count, options, IPP_TAG_JOB);
+    cups.freeOptions(count, options);
+    int job = 0;
+    if (const Message created = d->ask(create, QByteArray("/printers/" + printer).constData());
+        created && cups.statusCode(created.get()) <= IPP_STATUS_OK_CONFLICTING) {
+        if (ipp_attribute_t* id = cups.findAttribute(created.get(), "job-id", IPP_TAG_INTEGER))
+            job = cups.getInteger(id, 0);
+    }
+    if (job <= 0)
+        throw PrinterError(u"the job was not created: "_s + lastError(cups));
+
+    try {
+        if (cups.startDocument(http, printer.constData(), job, name.constData(), CUPS_FORMAT_PDF,
+                               1) != HTTP_STATUS_CONTINUE)
+            throw PrinterError(u"the document was not taken: "_s + lastError(cups));
+        constexpr qsizetype Chunk = 64 * 1024;
+        for (qsizetype at = 0; at < pdf.size(); at += Chunk) {
+            d->checkTime();
+            if (cups.writeRequestData(http, pdf.constData() + at,
+                                      size_t(qMin(Chunk, pdf.size() - at))) != HTTP_STATUS_CONTINUE)
+                throw PrinterError(u"the document was not taken whole: "_s + lastError(cups));
+        }
+        const ipp_status_t taken = cups.finishDocument(http, printer.constData());
+        d->checkTime();
+        if (taken > IPP_STATUS_OK_CONFLICTING)
+            throw PrinterError(u"the document was not taken whole: "_s + lastError(cups));
+
+        ipp_t* release = cups.newRequest(IPP_OP_RELEASE_JOB);
+        cups.addString(release, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                       d->printerUri(printer).constData());
+        cups.addInteger(release, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+        cups.addString(release, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                       cups.user());
+        const Message released = d->ask(release, "/jobs/");
+        if (!released || cups.statusCode(released.get()) > IPP_STATUS_OK_CONFLICTING)
+            throw PrinterError(u"the job was not released: "_s + lastError(cups));
+    } catch (const PrinterError&) {
+        d->cancel(printer, job);
+        throw;
+    }
+}
+
+namespace {
+
+// The limit on Qt's requests on the GUI thread. Static, since libcups keeps the callback on
+// its connection for as long as that lives.
+struct QtWaits
+{
+    QElapsedTimer clock;
+    qint64 lastStep = -1;
+    qint64 waitStarted = 0;
+    bool stalled = false;
+};
+
+QtWaits& qtWaits()
+{
+    static QtWaits waits;
+    return waits;
+}
+
+constexpr double FailAtOnceSeconds = 0.01;
+// Under a regular file, so that no socket can ever be there.
+constexpr char DetachedServer[] = "/dev/null/likozor-detached";
+
+int qtWaitStep(http_t* http, void*)
+{
+    QtWaits& waits = qtWaits();
+    if (waits.stalled)
+        return 0;
+    if (!waits.clock.isValid())
+        waits.clock.start();
+    const qint64 now = waits.clock.elapsed();
+    const auto step = qint64(WaitStepSeconds * 1000);
+    // Steps of one wait follow each other closely; a later wait starts counting anew.
+    if (waits.lastStep < 0 || now - waits.lastStep > 3 * step)
+        waits.waitStarted = now - step;
+    waits.lastStep = now;
+    if (now - waits.waitStarted >= StallMs) {
+        waits.stalled = true;
+        cups()->setTimeout(http, FailAtOnceSeconds, qtWaitStep, nullptr);
+        return 0;
+    }
+    // The window is painted and answers meanwhile; input waits until the request ends.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return 1;
 }
 
 } // namespace
 
-void checkAnswers()
+QtRequestLimit::QtRequestLimit()
 {
-    const Cups* library = cups();
-    if (!library)
-        return;
-    const Connection http = connect(*library);
-    if (!http)
-        return;
-    ipp_t* request = library->newRequest(IPP_OP_CUPS_GET_DEFAULT);
-    static const char* const wanted[] = {"printer-name"};
-    library->addStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                        int(std::size(wanted)), nullptr, wanted);
-    ask(*library, http.get(), request);
+    qtWaits().stalled = false;
+    qtWaits().lastStep = -1;
+    refresh();
 }
 
-void checkReady(const QPrinter& printer)
+QtRequestLimit::~QtRequestLimit()
 {
-    if (const QString file = printer.outputFileName(); !file.isEmpty()) {
-        // With no printer installed the print dialog can leave a folder as the file name.
-        if (QFileInfo(file).isDir())
-            throw PrinterError(u"the output file is a folder: "_s + file);
+    if (m_detached)
+        cups()->setServer(nullptr);
+}
+
+void QtRequestLimit::refresh()
+{
+    const CupsLibrary* library = cups();
+    if (!library)
+        return;
+    if (qtWaits().stalled && !m_detached) {
+        // Outside any request now, so the thread's connection may be closed.
+        library->setServer(DetachedServer);
+        m_detached = true;
         return;
     }
-    // With no queue at all QPrinter falls back to PDF output without a file.
-    if (printer.outputFormat() != QPrinter::NativeFormat)
-        throw PrinterError(u"no printer"_s);
-
-    // Qt names an instance of a queue "queue/instance".
-    const QString name = printer.printerName();
-    const qsizetype slash = name.indexOf(u'/');
-    const QByteArray queue = (slash < 0 ? name : name.left(slash)).toLocal8Bit();
-    const QByteArray instance = slash < 0 ? QByteArray() : name.mid(slash + 1).toLocal8Bit();
-    if (queue.isEmpty())
-        throw PrinterError(u"no printer"_s);
-
-    const Cups* library = cups();
-    if (!library)
-        throw PrinterError(u"no print service"_s);
-    const Connection http = connect(*library);
-    if (!http)
-        throw PrinterError(u"the print service is not running: "_s +
-                           QString::fromUtf8(library->server()));
-    QueueState state = queueState(*library, http.get(), queue);
-    // The service has just answered, so its own lookup does not hang.
-    if (!state.found)
-        state = offeredState(*library, queue, instance);
-    if (!state.found)
-        throw PrinterError(u"no such printer: "_s + name + u" ("_s + lastError(*library) + u')');
-    if (state.stopped)
-        throw PrinterError(u"the printer is stopped: "_s + name);
-    if (state.refusing)
-        throw PrinterError(u"the printer does not accept jobs: "_s + name);
+    if (http_t* http = library->defaultConnection())
+        library->setTimeout(http, qtWaits().stalled ? FailAtOnceSeconds : WaitStepSeconds,
+                            qtWaitStep, nullptr);
 }
 
-void expectHandover()
+bool QtRequestLimit::stalled() const
 {
-    const Cups* library = cups();
-    if (!library)
-        throw PrinterError(u"no print service"_s);
-    // Qt hands the job over with no limit on the wait.
-    checkAnswers();
-    // Leaves a known error as the thread's last CUPS status, so that a hand-over which never
-    // reached the service cannot pass for one that succeeded.
-    ipp_t* request = library->newMessage();
-    library->addString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "likozor-handover", nullptr,
-                       "not handed over");
-    library->validate(request);
-    library->deleteMessage(request);
-}
-
-void checkHandedOver()
-{
-    const Cups* library = cups();
-    if (!library)
-        throw PrinterError(u"no print service"_s);
-    if (library->lastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
-        throw PrinterError(u"the job was not handed over: "_s + lastError(*library));
+    return qtWaits().stalled;
 }
 
 Detached::Detached()
 {
-    // Under a regular file, so that no socket can ever be there.
-    if (const Cups* library = cups())
-        library->setServer("/dev/null/likozor-detached");
+    if (const CupsLibrary* library = cups())
+        library->setServer(DetachedServer);
 }
 
 Detached::~Detached()
 {
     // Back to the service that the environment and the client settings name.
-    if (const Cups* library = cups())
+    if (const CupsLibrary* library = cups())
         library->setServer(nullptr);
 }
 

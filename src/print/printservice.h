@@ -1,34 +1,75 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QList>
+#include <QString>
 
-class QPrinter;
+#include <utility>
 
-// The print service behind a QPrinter (CUPS). Qt reports neither a stopped queue nor a queue
-// that refuses jobs, and it ignores the result of handing the job over, so these checks ask
-// the service itself. Each throws PrinterError.
-//
-// The service's library is loaded at the first of these calls, not at start-up. Every request
-// of our own gives up after TimeoutMs; Qt's own requests wait for a minute on a service that
-// does not answer, so Qt is let near the service only right after it has answered us.
+#include <atomic>
+
+// The print service (CUPS), reached through connections of the program's own whose every wait
+// ends at a deadline. The requests may run on any thread; the print command runs them on a
+// thread of their own (boundedwait.h), so that the window never waits on the service.
 namespace print::service {
 
-constexpr int TimeoutMs = 3000;
+// How long the print service may keep silent before a print or printer setup gives up.
+constexpr int StallMs = 3000;
 
-// Before Qt's print support talks to the service (a new QPrinter, the print dialog): the
-// service answers, or is not there at all, in which case Qt finds none at once.
-void checkAnswers();
+// Where a print goes: a queue by name, or the queue that is the default when it prints.
+struct Queue
+{
+    QString name; // empty for the default queue
+    // Options of the job: media, sides, colour mode.
+    using Option = std::pair<QByteArray, QByteArray>;
+    QList<Option> options;
+};
 
-// Before the first output: the printer exists and can take a job now. A printer that prints to
-// a file needs a file name that is not a folder; the service is not asked.
-void checkReady(const QPrinter& printer);
+// The requests of one print, made in order on one connection. Each throws PrinterError,
+// at once when the deadline has passed or `abandoned` is set.
+class Session final
+{
+public:
+    Session(QDeadlineTimer deadline, const std::atomic_bool& abandoned);
+    ~Session();
+    Q_DISABLE_COPY_MOVE(Session)
 
-// Brackets the hand-over that QPainter::end() does for a printer without an output file.
-void expectHandover();
-void checkHandedOver();
+    // The service answers. False where no service is running (nothing listens where it should
+    // be) or none is installed.
+    bool answers();
+    // The queue's name, once the service has said that it exists and takes jobs now.
+    QString readyQueue(const Queue& queue);
+    // Hands the document over as one job, held until the whole of it has been taken; throws
+    // unless the service has taken the whole of it and released the job to print.
+    void submit(const QString& queue, const Queue& settings, const QByteArray& pdf,
+                const QString& title);
 
-// While one lives, requests go to no service at all and fail at once: a document that a
-// failure left open is then dropped when it ends, instead of waiting on the service.
+private:
+    struct Private;
+    Private* d;
+};
+
+// While one lives on the GUI thread, the requests that Qt's print support makes there give up
+// once the service has kept silent for StallMs; the window is painted meanwhile (no input is
+// taken). After one stall every later request fails at once, and stalled() says so.
+class QtRequestLimit final
+{
+public:
+    QtRequestLimit();
+    ~QtRequestLimit();
+    Q_DISABLE_COPY_MOVE(QtRequestLimit)
+
+    // Again before Qt may ask: libcups makes its connection anew after the service closed it.
+    void refresh();
+    bool stalled() const;
+
+private:
+    // After a stall even a connection made anew goes nowhere, until the limit ends.
+    bool m_detached = false;
+};
+
+// While one lives, the requests of this thread go to no service at all and fail at once.
 class Detached final
 {
 public:

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QPrintDialog>
@@ -42,6 +43,7 @@ class TestQtInternals : public QObject
 private Q_SLOTS:
     void calendarYearEditorTakesTheTypedYear();
     void printDialogCopiesTab();
+    void printDialogPrinterList();
     void printDialogButtons();
 };
 
@@ -86,6 +88,21 @@ void TestQtInternals::printDialogCopiesTab()
     QCOMPARE(copies.tabs->tabText(copies.tabs->indexOf(copies.page)), u"Copies"_s);
     QVERIFY(!copies.page->findChildren<QSpinBox*>().isEmpty());
     QVERIFY(copies.page->findChildren<QRadioButton*>().size() >= 2);
+}
+
+void TestQtInternals::printDialogPrinterList()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
+    dialog.open();
+    QComboBox* printers = internals::printDialogPrinterList(dialog);
+    QVERIFY2(printers, CHECKED_WITH("the print dialog's list of printers is gone"));
+    // With no print service the list holds only the file choice, its last entry.
+    QVERIFY2(printers->count() > 0 &&
+                 printers->itemText(printers->count() - 1) == u"Print to File (PDF)"_s,
+             CHECKED_WITH("the print dialog's last entry no longer prints to a file"));
+    dialog.reject();
 }
 
 void TestQtInternals::printDialogButtons()
