@@ -62,30 +62,81 @@ void writeWhole(const QString& name, const QByteArray& document)
         throw PrinterError(u"cannot write "_s + name + u" whole: "_s + file.errorString());
 }
 
-// Refreshes the limit on Qt's requests before the dialog takes any input that may make Qt ask
-// the service (another printer, its properties, OK).
-class LimitRefresher final : public QObject
+// Whether the print service answers, asked on a thread of its own while the window waits.
+// Throws PrinterError when it does not answer in time.
+void checkAnswers()
+{
+    const Deadlines deadlines;
+    const std::optional<bool> answered = waitBounded<bool>(
+        [until = deadlines.service](const std::atomic_bool& abandoned) {
+            service::Session session(until, abandoned);
+            return session.answers();
+        },
+        deadlines.window);
+    if (!answered)
+        throw PrinterError(u"the print service does not answer"_s);
+}
+
+// Before the setup dialog takes input that may make Qt ask the service (another printer, its
+// properties, OK), asks the service itself: Qt's requests then go nowhere if it is silent, and
+// meet a connection with a limit if it answers.
+class SetupWatch final : public QObject
 {
 public:
-    explicit LimitRefresher(service::QtRequestLimit& limit)
+    explicit SetupWatch(service::QtRequestLimit& limit)
         : m_limit(limit)
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
-    ~LimitRefresher() override { QCoreApplication::instance()->removeEventFilter(this); }
-    Q_DISABLE_COPY_MOVE(LimitRefresher)
+    ~SetupWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    Q_DISABLE_COPY_MOVE(SetupWatch)
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress ||
-            event->type() == QEvent::MouseButtonRelease)
+        if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::KeyPress)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !qobject_cast<QDialog*>(widget->window()) || m_limit.stalled())
+            return false;
+        try {
+            checkAnswers();
             m_limit.refresh();
+        } catch (const PrinterError& error) {
+            qCDebug(printing) << "printer setup:" << error.reason();
+            m_limit.giveUp();
+        }
         return false;
     }
 
 private:
     service::QtRequestLimit& m_limit;
+};
+
+// Selects the print dialog's file choice as the dialog is shown.
+class ShowFileChoice final : public QObject
+{
+public:
+    explicit ShowFileChoice(QPrintDialog& dialog)
+        : QObject(&dialog)
+        , m_dialog(dialog)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_dialog && event->type() == QEvent::Show) {
+            if (QComboBox* printers = forms::qtinternals::printDialogPrinterList(m_dialog);
+                printers && printers->count() > 0)
+                printers->setCurrentIndex(printers->count() - 1);
+            m_dialog.removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    QPrintDialog& m_dialog;
 };
 
 } // namespace
@@ -188,17 +239,9 @@ bool Printing::printResult(const sheet::SheetValue& sheet, const SetCaption& set
 
 bool Printing::printerSetup()
 {
-    const Deadlines deadlines;
     try {
         // The dialog lists the service's printers and reads their drivers on this thread.
-        const std::optional<bool> answered = waitBounded<bool>(
-            [until = deadlines.service](const std::atomic_bool& abandoned) {
-                service::Session session(until, abandoned);
-                return session.answers();
-            },
-            deadlines.window);
-        if (!answered)
-            throw PrinterError(u"the print service does not answer"_s);
+        checkAnswers();
     } catch (const PrinterError& error) {
         qCDebug(printing) << "printer setup failed:" << error.reason();
         showNotReady();
@@ -207,7 +250,7 @@ bool Printing::printerSetup()
 
     // Should the service stop answering now, Qt's own requests give up too.
     service::QtRequestLimit limit;
-    const LimitRefresher refresher(limit);
+    const SetupWatch watch(limit);
     QPrinter& printer = this->printer();
     const PrinterSettings before = PrinterSettings::of(printer);
     bool accepted = false;
@@ -240,11 +283,9 @@ void Printing::adaptToSetup(QPrintDialog& dialog, const QPrinter& printer)
             forms::qtinternals::printDialogCopiesTab(dialog))
         copies.tabs->setTabVisible(copies.tabs->indexOf(copies.page), false);
     // The dialog opens on the printer's queue, but not on its file: where the next print goes
-    // to a file, the file choice is the one shown.
-    if (!printer.outputFileName().isEmpty()) {
-        if (QComboBox* printers = forms::qtinternals::printDialogPrinterList(dialog); printers && printers->count() > 0)
-            printers->setCurrentIndex(printers->count() - 1);
-    }
+    // to a file, the file choice is the one shown. Its list is complete once it is shown.
+    if (!printer.outputFileName().isEmpty())
+        dialog.installEventFilter(new ShowFileChoice(dialog));
     // The dialog's accept button says "Print", but accepting only keeps the settings.
     if (QDialogButtonBox* buttons = forms::qtinternals::dialogButtons(dialog)) {
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {

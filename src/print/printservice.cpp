@@ -371,6 +371,12 @@ void QtRequestLimit::refresh()
                             qtWaitStep, nullptr);
 }
 
+void QtRequestLimit::giveUp()
+{
+    qtWaits().stalled = true;
+    refresh();
+}
+
 bool QtRequestLimit::stalled() const
 {
     return qtWaits().stalled;

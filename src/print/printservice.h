@@ -62,6 +62,8 @@ public:
 
     // Again before Qt may ask: libcups makes its connection anew after the service closed it.
     void refresh();
+    // From now on Qt's requests fail at once: the service has been found silent.
+    void giveUp();
     bool stalled() const;
 
 private:

@@ -1,12 +1,16 @@
+#include "heartbeat.h"
 #include "pagecheck.h"
 #include "pdftools.h"
+#include "smalldisk.h"
 #include "templatesheet.h"
 #include "trywait.h"
 #include "warningcatcher.h"
 
 #include <forms/modal.h>
+#include <forms/qtinternals.h>
 #include <print/printersettings.h>
 #include <print/printing.h>
+#include <print/printservice.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,8 +18,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cups/cups.h>
@@ -41,8 +50,14 @@ private Q_SLOTS:
     void warnsAndSendsNoJob();
     void setupChoiceTakesTheNextPrintToAnotherQueue();
     void setupCancelledKeepsTheQueue();
+    void setupShowsWhereTheNextPrintGoes();
+    void printsOnceAQueueIsAddedAfterAFailedPrint();
+    void printsOnceTheServiceStartsAfterTheProgram();
+    void printsWithAFullTempFolder();
+    void warnsWhenTheSpoolCannotTakeTheWholeJob();
     void warnsAtOnceWhenTheServiceDoesNotAnswer_data();
     void warnsAtOnceWhenTheServiceDoesNotAnswer();
+    void givesUpOnQtsRequestsWhileTheDialogIsBuilt();
     // Last: it ends the scheduler.
     void warnsWhenTheSchedulerHasGone();
 
@@ -84,9 +99,53 @@ forms::Modal::Answer chooseQueue(const QString& queue, QDialogButtonBox::Standar
     };
 }
 
-// Qt's own requests to a print service that does not answer wait for a minute each; ours give
-// up after a few seconds.
-constexpr qint64 NoHang = 20000;
+// From the user's command to the warning, when the print service has stopped answering.
+constexpr qint64 NoHang = 5000;
+// The longest the window may stand still meanwhile.
+constexpr qint64 LongestStill = 500;
+
+// Picks the dialog's last entry, printing to a PDF file, and names the file; then OK.
+forms::Modal::Answer chooseFile(const QString& file)
+{
+    return [file](QDialog& dialog) {
+        QComboBox* printers = forms::qtinternals::printDialogPrinterList(dialog);
+        auto* name = dialog.findChild<QLineEdit*>(u"filename"_s);
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        if (!printers || !name || !buttons)
+            return int(QDialog::Rejected);
+        printers->setCurrentIndex(printers->count() - 1);
+        name->selectAll();
+        QTest::keyClicks(name, file);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        return dialog.result();
+    };
+}
+
+// What the dialog shows when it opens: the chosen entry of its list and the file name.
+struct SetupShown
+{
+    QString printer;
+    bool toFile = false;
+    QString file;
+    bool fileEditable = false;
+};
+
+forms::Modal::Answer lookThenCancel(SetupShown& shown)
+{
+    return [&shown](QDialog& dialog) {
+        QComboBox* printers = forms::qtinternals::printDialogPrinterList(dialog);
+        auto* name = dialog.findChild<QLineEdit*>(u"filename"_s);
+        if (printers) {
+            shown.printer = printers->currentText();
+            shown.toFile = printers->currentIndex() == printers->count() - 1;
+        }
+        if (name) {
+            shown.file = name->text();
+            shown.fileEditable = name->isEnabled();
+        }
+        return int(QDialog::Rejected);
+    };
+}
 
 // Holds the test's scheduler stopped (SIGSTOP): it still takes connections but answers nothing.
 class PausedScheduler
@@ -273,58 +332,253 @@ void TestCupsPrint::setupCancelledKeepsTheQueue()
     QCOMPARE(waitForOnlyJob().queue, First);
 }
 
+void TestCupsPrint::setupShowsWhereTheNextPrintGoes()
+{
+    QVERIFY(addQueue(First));
+    const QTemporaryDir dir;
+    const QString file = dir.filePath(u"sheet.pdf"_s);
+    print::Printing printing;
+    sheet::SheetValue sheet = templatesheet::composed();
+
+    // To a file: the page goes there and no job to a queue, and the dialog shows the file.
+    forms::Modal::setNextAnswer(chooseFile(file));
+    QVERIFY(printing.printerSetup());
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    QCOMPARE(pdftools::readText(file).size(), 1);
+    QCOMPARE(jobs().size(), 0);
+    SetupShown shown;
+    forms::Modal::setNextAnswer(lookThenCancel(shown));
+    QVERIFY(!printing.printerSetup());
+    QVERIFY2(shown.toFile, qPrintable(shown.printer));
+    QCOMPARE(shown.file, file);
+    QVERIFY(shown.fileEditable);
+
+    // Back to the queue: the page goes there, the file is left alone, the dialog shows the queue.
+    QVERIFY(QFile::remove(file));
+    forms::Modal::setNextAnswer(chooseQueue(First, QDialogButtonBox::Ok));
+    QVERIFY(printing.printerSetup());
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    QCOMPARE(waitForOnlyJob().queue, First);
+    QVERIFY(!QFileInfo::exists(file));
+    shown = {};
+    forms::Modal::setNextAnswer(lookThenCancel(shown));
+    QVERIFY(!printing.printerSetup());
+    QCOMPARE(shown.printer, First);
+    QVERIFY(!shown.toFile);
+    QVERIFY(!shown.fileEditable);
+}
+
+void TestCupsPrint::printsOnceAQueueIsAddedAfterAFailedPrint()
+{
+    // As at a workstation whose printer is set up while the program runs.
+    print::Printing printing;
+    sheet::SheetValue sheet = templatesheet::composed();
+    {
+        WarningCatcher warning;
+        QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+        QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
+    }
+    // Printer setup saw no queue either, and was cancelled.
+    forms::Modal::setNextAnswer([](QDialog&) { return int(QDialog::Rejected); });
+    QVERIFY(!printing.printerSetup());
+    QVERIFY(addQueue(First));
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    QCOMPARE(waitForOnlyJob().queue, First);
+}
+
+void TestCupsPrint::printsOnceTheServiceStartsAfterTheProgram()
+{
+    QVERIFY(addQueue(First));
+    // The service's socket is not there yet, as before a scheduler has started; then it is.
+    const QString later = QDir(qEnvironmentVariable("LIKOZOR_CUPS_ROOT")).filePath(u"later.sock"_s);
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QFile::encodeName(later));
+    const auto restore = qScopeGuard([&] {
+        qputenv("CUPS_SERVER", server);
+        QFile::remove(later);
+    });
+    print::Printing printing;
+    sheet::SheetValue sheet = templatesheet::composed();
+    {
+        WarningCatcher warning;
+        QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+        QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
+    }
+    QVERIFY(QFile::link(QString::fromLocal8Bit(server), later));
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    QCOMPARE(waitForOnlyJob().queue, First);
+}
+
+void TestCupsPrint::printsWithAFullTempFolder()
+{
+    QVERIFY(addQueue(First));
+    const QTemporaryDir dir;
+    SmallDisk full(dir.filePath(u"tmp"_s), 0);
+    if (!full.isValid())
+        QSKIP("mounting a small file system needs root");
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(full.folder()));
+    const auto restore = qScopeGuard([&] {
+        if (tmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmp);
+    });
+    print::Printing printing;
+    sheet::SheetValue sheet = templatesheet::composed();
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    const Job job = waitForOnlyJob();
+    QCOMPARE(job.state, IPP_JSTATE_COMPLETED);
+    QCOMPARE(pdftools::readText(spooledDocument(job.id)).size(), 1);
+}
+
+void TestCupsPrint::warnsWhenTheSpoolCannotTakeTheWholeJob()
+{
+    QVERIFY(addQueue(First));
+    // The scheduler's spool with 12 KiB free, less than the page.
+    SmallDisk spool(qEnvironmentVariable("LIKOZOR_CUPS_SPOOL"), 12 * 1024,
+                    qEnvironmentVariableIntValue("LIKOZOR_CUPS_SCHEDULER_PID"));
+    if (!spool.isValid())
+        QSKIP("mounting a small file system needs root");
+    print::Printing printing;
+    sheet::SheetValue sheet = templatesheet::composed();
+    {
+        WarningCatcher warning;
+        QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+        QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
+    }
+    // Nothing of it prints, then or later.
+    QTest::qWait(500);
+    for (const Job& job : jobs())
+        QVERIFY2(job.state != IPP_JSTATE_COMPLETED && job.state != IPP_JSTATE_PROCESSING,
+                 qPrintable(u"job %1 prints"_s.arg(job.id)));
+
+    // With room again, the next print comes out.
+    spool.free();
+    m_lastOldJob = 0;
+    for (const Job& job : jobs())
+        m_lastOldJob = qMax(m_lastOldJob, job.id);
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    QCOMPARE(waitForOnlyJob().state, IPP_JSTATE_COMPLETED);
+}
+
 void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer_data()
 {
     QTest::addColumn<QString>("when");
     QTest::newRow("at the first print of the run") << u"first print"_s;
     QTest::newRow("at a print after the printer was chosen") << u"later print"_s;
-    QTest::newRow("while the page is being drawn") << u"drawing"_s;
-    QTest::newRow("at printer setup") << u"setup"_s;
+    QTest::newRow("while the page is handed over") << u"drawing"_s;
+    QTest::newRow("as printer setup opens") << u"setup"_s;
+    QTest::newRow("with the setup dialog open, at OK") << u"setup ok"_s;
+    QTest::newRow("with the setup dialog open, choosing another printer") << u"setup choice"_s;
 }
 
 void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer()
 {
     QFETCH(QString, when);
     QVERIFY(addQueue(First));
+    QVERIFY(addQueue(Second));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
     print::Printing printing;
-    if (when == u"later print"_s)
-        QCOMPARE(printing.printer().printerName(), First);
+    if (when == u"later print"_s) {
+        forms::Modal::setNextAnswer(chooseQueue(First, QDialogButtonBox::Ok));
+        QVERIFY(printing.printerSetup());
+    }
     sheet::SheetValue sheet = templatesheet::composed();
     const sheet::SheetValue before = sheet;
     const auto takeCaption = templatesheet::takeCaptions(sheet);
 
     std::optional<PausedScheduler> paused;
+    std::optional<Heartbeat> heartbeat;
+    std::optional<WarningCatcher> warning;
+    QElapsedTimer timer;
+    const auto stopHere = [&] {
+        paused.emplace();
+        heartbeat.emplace();
+        timer.start();
+    };
     print::Printing::SetCaption setCaption = takeCaption;
     if (when == u"drawing"_s) {
         // As the closing word, the last label, goes on the page, before it is handed over.
-        setCaption = [&paused, &takeCaption](int label, const QString& caption) {
+        setCaption = [&](int label, const QString& caption) {
             takeCaption(label, caption);
             if (!paused)
-                paused.emplace();
+                stopHere();
         };
+        warning.emplace();
+    } else if (when.startsWith(u"setup "_s)) {
+        forms::Modal::setNextAnswer([&](QDialog& dialog) {
+            auto* printers = dialog.findChild<QComboBox*>(u"printers"_s);
+            auto* buttons = dialog.findChild<QDialogButtonBox*>();
+            if (!printers || !buttons)
+                return int(QDialog::Rejected);
+            stopHere();
+            // The warning follows the dialog.
+            warning.emplace();
+            if (when == u"setup choice"_s) {
+                printers->setFocus();
+                QTest::keyClick(printers, Qt::Key_Down);
+            }
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            return dialog.result();
+        });
     } else {
-        paused.emplace();
-        QVERIFY(paused->paused());
+        stopHere();
+        warning.emplace();
     }
 
-    QElapsedTimer timer;
-    timer.start();
-    WarningCatcher warning;
-    if (when == u"setup"_s)
+    if (when.startsWith(u"setup"_s))
         QVERIFY(!printing.printerSetup());
     else
         QVERIFY(!printing.printResult(sheet, setCaption));
-    QVERIFY2(timer.elapsed() < NoHang, qPrintable(u"%1 ms"_s.arg(timer.elapsed())));
-    QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
+    const qint64 elapsed = timer.elapsed();
     QVERIFY(paused && paused->paused());
+    QVERIFY2(elapsed < NoHang, qPrintable(u"%1 ms"_s.arg(elapsed)));
+    QVERIFY2(warning && warning->problem().isEmpty(),
+             qPrintable(warning ? warning->problem() : u"no warning"_s));
+    QVERIFY2(heartbeat->longestGapMs() < LongestStill,
+             qPrintable(u"the window stood still for %1 ms"_s.arg(heartbeat->longestGapMs())));
+    QVERIFY(heartbeat->paints() > 1);
+    qInfo("%s: the warning after %lld ms, the window still for %lld ms at most", qPrintable(when),
+          elapsed, heartbeat->longestGapMs());
     paused.reset();
+    warning.reset();
 
     const QString changed = captionsChanged(before, sheet);
     QVERIFY2(changed.isEmpty(), qPrintable(changed));
+    // Nothing came out of the print that failed, and the next one prints.
+    QTest::qWait(500);
     QCOMPARE(jobs().size(), 0);
-    // Answering again, the service takes the next print.
     QVERIFY(printing.printResult(sheet, takeCaption));
-    QCOMPARE(waitForOnlyJob().queue, First);
+    const Job job = waitForOnlyJob();
+    QCOMPARE(job.queue, First);
+    QCOMPARE(job.state, IPP_JSTATE_COMPLETED);
+}
+
+void TestCupsPrint::givesUpOnQtsRequestsWhileTheDialogIsBuilt()
+{
+    // The print commands ask the service themselves just before Qt's print support does; a
+    // service that stops in the moment between meets this limit on Qt's own requests: the
+    // first gives up after a few seconds with the window painted, each later one after about
+    // a second of libcups' own, instead of a minute each.
+    QVERIFY(addQueue(First));
+    QVERIFY(addQueue(Second));
+    const print::service::QtRequestLimit limit;
+    PausedScheduler paused;
+    QVERIFY(paused.paused());
+    Heartbeat heartbeat;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintDialog dialog(&printer);
+    }
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY(limit.stalled());
+    constexpr qint64 QtsMinuteEach = 60000;
+    QVERIFY2(elapsed < QtsMinuteEach / 2, qPrintable(u"%1 ms"_s.arg(elapsed)));
+    qInfo("Qt's requests gave up after %lld ms, the window still for %lld ms at most", elapsed,
+          heartbeat.longestGapMs());
 }
 
 void TestCupsPrint::warnsWhenTheSchedulerHasGone()
