@@ -1,15 +1,18 @@
 #include "pagecheck.h"
 #include "pdftools.h"
+#include "smalldisk.h"
 #include "templatesheet.h"
 #include "warningcatcher.h"
 
 #include <forms/modal.h>
 #include <forms/qtinternals.h>
+#include <print/cupslibrary.h>
 #include <print/printersettings.h>
 #include <print/printing.h>
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -50,6 +53,9 @@ private Q_SLOTS:
     void printsOrWarnsWhenTheChosenFolderIsReadOnly();
     void setupCancelledLeavesThePrinterAsItWas();
     void setupAsksNeitherRangeNorCopies();
+    void warnsAndLeavesNoPartialFileOnAFullDisk();
+    void printsOnceTheDiskHasRoomAgain();
+    void namesAFunctionThatThePrintLibraryLacks();
 
 private:
     QString printTemplate(sheet::SheetValue& sheet, const QString& name);
@@ -92,6 +98,13 @@ void typeFileName(QDialog& dialog, const QString& file)
 void TestPdfPrint::initTestCase()
 {
     forms::Modal::requireAnswers();
+    if (qEnvironmentVariableIsSet("LIKOZOR_TEST_NO_PRINT_SUPPORT")) {
+        print::Printing printing;
+        QCOMPARE(printing.printer().outputFormat(), QPrinter::PdfFormat);
+        QFile maps(u"/proc/self/maps"_s);
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains("printersupport"));
+    }
     QVERIFY(m_dir.isValid());
     m_pdf = printTemplate(m_sheet, u"sheet.pdf"_s);
     QString error;
@@ -345,11 +358,72 @@ void TestPdfPrint::setupAsksNeitherRangeNorCopies()
     QCOMPARE(accept, QDialogButtonBox(QDialogButtonBox::Ok).button(QDialogButtonBox::Ok)->text());
 }
 
+void TestPdfPrint::warnsAndLeavesNoPartialFileOnAFullDisk()
+{
+    // Less room than the page takes, and an earlier page already there.
+    SmallDisk disk(m_dir.filePath(u"small"_s), 12 * 1024);
+    if (!disk.isValid())
+        QSKIP("mounting a small file system needs root");
+    const QString file = QDir(disk.folder()).filePath(u"sheet.pdf"_s);
+    const QString earlier = QDir(disk.folder()).filePath(u"earlier.pdf"_s);
+    QVERIFY(QFile::copy(m_pdf, m_dir.filePath(u"copy.pdf"_s)));
+    for (const QString& name : {file, earlier}) {
+        print::Printing printing;
+        printing.printer().setOutputFileName(name);
+        print::SheetValue sheet = templatesheet::composed();
+        WarningCatcher warning;
+        QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+        QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
+        QVERIFY2(!QFileInfo::exists(name), qPrintable(name));
+    }
+    // Nothing else was left behind either.
+    QCOMPARE(QDir(disk.folder()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestPdfPrint::printsOnceTheDiskHasRoomAgain()
+{
+    SmallDisk disk(m_dir.filePath(u"full"_s), 0);
+    if (!disk.isValid())
+        QSKIP("mounting a small file system needs root");
+    const QString file = QDir(disk.folder()).filePath(u"sheet.pdf"_s);
+    print::Printing printing;
+    printing.printer().setOutputFileName(file);
+    print::SheetValue sheet = templatesheet::composed();
+    {
+        WarningCatcher warning;
+        QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+        QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
+    }
+    disk.free();
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    QCOMPARE(pdftools::readText(file).size(), 1);
+}
+
+void TestPdfPrint::namesAFunctionThatThePrintLibraryLacks()
+{
+    // The C library has none of libcups' functions.
+    const print::service::LoadedCups wrong = print::service::loadCups(u"libc.so.6"_s);
+    QVERIFY(!wrong.library);
+    QVERIFY2(wrong.problem.contains(u"lacks cupsServer, "_s), qPrintable(wrong.problem));
+    QVERIFY2(wrong.problem.contains(u"_cupsConnect"_s), qPrintable(wrong.problem));
+
+    const print::service::LoadedCups none = print::service::loadCups(u"likozor-no-such-library"_s);
+    QVERIFY(!none.library);
+    QVERIFY2(none.problem.startsWith(u"libcups is not installed"_s), qPrintable(none.problem));
+
+    // The installed one has them all.
+    const print::service::LoadedCups installed = print::service::loadCups(u"cups"_s);
+    QVERIFY2(installed.library, qPrintable(installed.problem));
+}
+
 int main(int argc, char** argv)
 {
     // Before the print support loads: these tests must not find any print service.
     qputenv("CUPS_SERVER", "/nonexistent/likozor-no-print-service");
     QApplication app(argc, argv);
+    // As where no print service is installed: Qt's print support has no plug-in to ask.
+    if (qEnvironmentVariableIsSet("LIKOZOR_TEST_NO_PRINT_SUPPORT"))
+        QCoreApplication::setLibraryPaths({});
     TestPdfPrint test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
