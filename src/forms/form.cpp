@@ -127,6 +127,9 @@ void Form::keyPressEvent(QKeyEvent* event)
     }
     // Keys reach a form only while one of its controls has the focus, so never a hidden form.
     event->accept();
+    // A held key steps once: repeated, it would run on through pages that are just being made.
+    if (event->isAutoRepeat())
+        return;
     if (key == Qt::Key_Escape) {
         // A disabled cancel button raises nothing, and Escape goes no further.
         if (m_cancelButton)
@@ -148,7 +151,8 @@ bool Form::eventFilter(QObject* watched, QEvent* event)
                            !(key->modifiers() & ~Qt::KeypadModifier);
         if (enter) {
             if (auto* button = qobject_cast<QPushButton*>(watched)) {
-                button->click();
+                if (!key->isAutoRepeat())
+                    button->click();
                 return true;
             }
             if (qobject_cast<QAbstractButton*>(watched)) {

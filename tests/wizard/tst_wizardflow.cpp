@@ -94,6 +94,8 @@ private Q_SLOTS:
     void respondentPage();
     void enterKey_data();
     void enterKey();
+    void escapeAfterEnterAndBack_data();
+    void escapeAfterEnterAndBack();
 };
 
 void WizardFlowTest::initTestCase()
@@ -305,6 +307,60 @@ void WizardFlowTest::enterKey()
     }
     pressKey(Qt::Key_Return);
     QCOMPARE(survey.shownForms(), QStringList{shown});
+}
+
+void WizardFlowTest::escapeAfterEnterAndBack_data()
+{
+    // Keys pressed from page 1 on: E Enter, H Enter held (repeated), X Escape, B a click on
+    // "< Назад"; then Escape on page 1 must go back to the respondent page.
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("Enter held, then Escape back") << u"HX"_s;
+    QTest::newRow("Enter held, then back by the button") << u"HB"_s;
+    QTest::newRow("Enter held twice with Escape between") << u"HXHX"_s;
+    QTest::newRow("Enter, Escape, Enter, Escape") << u"EXEX"_s;
+    QTest::newRow("Enter held on the pages after, then back") << u"HHXX"_s;
+    QTest::newRow("Escape held") << u"HXHXXH"_s;
+}
+
+void WizardFlowTest::escapeAfterEnterAndBack()
+{
+    QFETCH(QString, keys);
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    QVERIFY(surveydriver::walkTo(u"TestFrm1"_s, tour));
+    const auto pressEnter = [](bool held) {
+        for (int i = 0; i < (held ? 12 : 1); ++i) {
+            QWidget* target = QApplication::focusWidget();
+            QVERIFY(target);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s, held && i);
+            QApplication::sendEvent(target, &press);
+            QTest::qWait(30);
+        }
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+        if (QWidget* target = QApplication::focusWidget())
+            QApplication::sendEvent(target, &release);
+    };
+    for (const QChar key : keys) {
+        const QStringList shown = survey.shownForms();
+        QVERIFY(!shown.isEmpty());
+        if (key == u'E' || key == u'H') {
+            pressEnter(key == u'H');
+        } else if (key == u'X') {
+            pressKey(Qt::Key_Escape);
+        } else if (key == u'B') {
+            QTest::mouseClick(surveydriver::backButton(shown.first()), Qt::LeftButton);
+        }
+        QTest::qWait(150);
+    }
+    // A held key stepped once at most: page 1 holds no answer, so no further than page 1.
+    const QStringList reached = survey.shownForms();
+    QVERIFY2(reached == QStringList{u"TestFrm"_s} || reached == QStringList{u"TestFrm1"_s},
+             qPrintable(reached.join(u' ')));
+    if (reached == QStringList{u"TestFrm"_s})
+        QTest::mouseClick(surveydriver::forwardButton(u"TestFrm"_s), Qt::LeftButton);
+    QCOMPARE(survey.shownForms(), QStringList{u"TestFrm1"_s});
+    pressKey(Qt::Key_Escape);
+    QCOMPARE(survey.shownForms(), QStringList{u"TestFrm"_s});
 }
 
 QTEST_MAIN(WizardFlowTest)
