@@ -22,11 +22,14 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+
+#include <clocale>
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +53,7 @@ private Q_SLOTS:
     void warnsWithoutAPrinterAndLeavesTheSheet();
     void setupOpensFromToolbarAndMenu_data();
     void setupOpensFromToolbarAndMenu();
+    void surveyByKeysWhateverTheLocale();
 
 private:
     SheetLabel& closingWord() { return *forms::Forms::get<PrintFrm>().Label1[18]; }
@@ -247,6 +251,30 @@ void TestPrintResult::setupOpensFromToolbarAndMenu()
     QVERIFY(printDialog);
     QVERIFY(!forms::Modal::hasPendingAnswer());
     QCOMPARE(m_main->printing().printer().outputFileName(), file);
+}
+
+void TestPrintResult::surveyByKeysWhateverTheLocale()
+{
+    // Run under several locales (LANG, LC_ALL): the keys, the texts and the dates are the
+    // program's own and the same under each.
+    qInfo("under LANG=%s: the C library's locale %s, Qt's %s", qgetenv("LANG").constData(),
+          setlocale(LC_ALL, nullptr), qPrintable(QLocale::system().name()));
+    const fixture::FixedToday today(QDate(2026, 3, 8));
+    QTest::keyClick(m_main.get(), Qt::Key_F3);
+    QCOMPARE(fixture::MainWindow::shownForms(), QStringList{u"TestFrm"_s});
+    QVERIFY(surveydriver::completeSurvey({}, surveydriver::Input::Keys));
+    QTRY_VERIFY(m_main->PrintResult->isEnabled());
+
+    PrintFrm& sheet = forms::Forms::get<PrintFrm>();
+    QCOMPARE(sheet.Label1[1]->caption(), u"8 марта 2026 года"_s);
+    QCOMPARE(sheet.Label1[0]->caption(), u"Ликозор"_s);
+    QCOMPARE(sheet.Label1[2]->caption(), u"Опрошена "_s);
+    QCOMPARE(m_main->NewTest->text(), u"&Новый"_s);
+    const QList<pdftools::Page> pages = pressPrint(u"locale.pdf"_s);
+    QCOMPARE(pages.size(), 1);
+    const QString text = pagecheck::text(pages.first(), sheet.sheetValue());
+    QVERIFY2(text.isEmpty(), qPrintable(text));
+    QCOMPARE(closingWord().caption(), u"   глазами."_s);
 }
 
 int main(int argc, char** argv)
