@@ -471,6 +471,7 @@ void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer_data()
     QTest::newRow("as printer setup opens") << u"setup"_s;
     QTest::newRow("with the setup dialog open, at OK") << u"setup ok"_s;
     QTest::newRow("with the setup dialog open, choosing another printer") << u"setup choice"_s;
+    QTest::newRow("with the setup dialog open on the file choice, at Enter") << u"setup file"_s;
 }
 
 void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer()
@@ -512,6 +513,13 @@ void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer()
             auto* buttons = dialog.findChild<QDialogButtonBox*>();
             if (!printers || !buttons)
                 return int(QDialog::Rejected);
+            if (when == u"setup file"_s) {
+                // A new file, so that the dialog does not ask whether to overwrite one.
+                printers->setCurrentIndex(printers->count() - 1);
+                if (auto* name = dialog.findChild<QLineEdit*>(u"filename"_s))
+                    name->setText(QDir(qEnvironmentVariable("LIKOZOR_CUPS_ROOT"))
+                                      .filePath(u"setup-%1.pdf"_s.arg(jobs().size())));
+            }
             stopHere();
             // The warning follows the dialog.
             warning.emplace();
@@ -519,7 +527,10 @@ void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer()
                 printers->setFocus();
                 QTest::keyClick(printers, Qt::Key_Down);
             }
-            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            if (when == u"setup file"_s)
+                QTest::keyClick(buttons->button(QDialogButtonBox::Ok), Qt::Key_Return);
+            else
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
             return dialog.result();
         });
     } else {
