@@ -382,17 +382,4 @@ bool QtRequestLimit::stalled() const
     return qtWaits().stalled;
 }
 
-Detached::Detached()
-{
-    if (const CupsLibrary* library = cups())
-        library->setServer(DetachedServer);
-}
-
-Detached::~Detached()
-{
-    // Back to the service that the environment and the client settings name.
-    if (const CupsLibrary* library = cups())
-        library->setServer(nullptr);
-}
-
 } // namespace print::service

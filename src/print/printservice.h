@@ -71,13 +71,4 @@ private:
     bool m_detached = false;
 };
 
-// While one lives, the requests of this thread go to no service at all and fail at once.
-class Detached final
-{
-public:
-    Detached();
-    ~Detached();
-    Q_DISABLE_COPY_MOVE(Detached)
-};
-
 } // namespace print::service
