@@ -370,7 +370,7 @@ void TestPdfPrint::warnsAndLeavesNoPartialFileOnAFullDisk()
     for (const QString& name : {file, earlier}) {
         print::Printing printing;
         printing.printer().setOutputFileName(name);
-        print::SheetValue sheet = templatesheet::composed();
+        sheet::SheetValue sheet = templatesheet::composed();
         WarningCatcher warning;
         QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
         QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
@@ -388,7 +388,7 @@ void TestPdfPrint::printsOnceTheDiskHasRoomAgain()
     const QString file = QDir(disk.folder()).filePath(u"sheet.pdf"_s);
     print::Printing printing;
     printing.printer().setOutputFileName(file);
-    print::SheetValue sheet = templatesheet::composed();
+    sheet::SheetValue sheet = templatesheet::composed();
     {
         WarningCatcher warning;
         QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
