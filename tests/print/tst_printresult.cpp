@@ -263,7 +263,7 @@ void TestPrintResult::surveyByKeysWhateverTheLocale()
     QTest::keyClick(m_main.get(), Qt::Key_F3);
     QCOMPARE(fixture::MainWindow::shownForms(), QStringList{u"TestFrm"_s});
     QVERIFY(surveydriver::completeSurvey({}, surveydriver::Input::Keys));
-    QTRY_VERIFY(m_main->PrintResult->isEnabled());
+    TRY_VERIFY(m_main->PrintResult->isEnabled());
 
     PrintFrm& sheet = forms::Forms::get<PrintFrm>();
     QCOMPARE(sheet.Label1[1]->caption(), u"8 марта 2026 года"_s);
