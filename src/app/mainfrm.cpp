@@ -39,7 +39,8 @@ MainFrm::MainFrm(QWidget* parent)
 
     m_area = new QMdiArea(this);
     m_area->setObjectName(u"ClientArea"_s);
-    m_area->setBackground(palette().brush(QPalette::Dark));
+    // The system's application-workspace colour; followed when the scheme changes.
+    m_area->setBackground(m_area->palette().brush(QPalette::Dark));
     m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -291,6 +292,8 @@ bool MainFrm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_area && event->type() == QEvent::Resize && m_displayed)
         Form_Resize();
+    if (watched == m_area && event->type() == QEvent::PaletteChange)
+        m_area->setBackground(m_area->palette().brush(QPalette::Dark));
     if (!m_displayed && watched == windowHandle() && event->type() == QEvent::Expose &&
         windowHandle()->isExposed()) {
         m_displayed = true;
