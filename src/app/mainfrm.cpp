@@ -32,6 +32,7 @@ using namespace Qt::StringLiterals;
 MainFrm::MainFrm(QWidget* parent)
     : QMainWindow(parent)
     , m_printing(std::make_unique<print::Printing>(this))
+    , m_centring(new forms::FrameCentring(*this))
 {
     setObjectName(u"MainFrm"_s);
     setWindowTitle(u"Ликозор"_s);
@@ -372,11 +373,11 @@ void MainFrm::changeEvent(QEvent* event)
         return;
     // Some window systems take the maximised geometry as the normal one, and none knew the
     // frame before the window was mapped: the first restore puts the designed size back and
-    // centres the window by its frame.
+    // centres the window by its frame, the restored one as the window manager draws it.
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
     if ((change->oldState() & Qt::WindowMaximized) && !(windowState() & Qt::WindowMaximized)) {
         resize(std::exchange(m_restoredSize, QSize()));
-        forms::centreOnScreen(*this);
+        m_centring->start();
     }
 }
 
