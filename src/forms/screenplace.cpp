@@ -24,8 +24,9 @@ void centreOnScreen(QWidget& window)
     const QMargins frame = frameMargins(window);
     QRect outer(QPoint(), window.size().grownBy(frame));
     outer.moveCenter(screen->availableGeometry().center());
-    // A top-level window's position is that of its frame.
-    window.move(outer.topLeft());
+    // Placed by its inner area, the frame added here: a move places the frame by the frame the
+    // widget last heard of, which after a change of state is the old one.
+    window.setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), window.size()));
 }
 
 FrameCentring::FrameCentring(QWidget& window)
