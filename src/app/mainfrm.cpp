@@ -32,6 +32,7 @@ using namespace Qt::StringLiterals;
 MainFrm::MainFrm(QWidget* parent)
     : QMainWindow(parent)
     , m_printing(std::make_unique<print::Printing>(this))
+    , m_centring(new forms::FrameCentring(*this))
 {
     setObjectName(u"MainFrm"_s);
     setWindowTitle(u"Ликозор"_s);
@@ -39,7 +40,8 @@ MainFrm::MainFrm(QWidget* parent)
 
     m_area = new QMdiArea(this);
     m_area->setObjectName(u"ClientArea"_s);
-    m_area->setBackground(palette().brush(QPalette::Dark));
+    // The system's application-workspace colour; followed when the scheme changes.
+    m_area->setBackground(m_area->palette().brush(QPalette::Dark));
     m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -291,6 +293,8 @@ bool MainFrm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_area && event->type() == QEvent::Resize && m_displayed)
         Form_Resize();
+    if (watched == m_area && event->type() == QEvent::PaletteChange)
+        m_area->setBackground(m_area->palette().brush(QPalette::Dark));
     if (!m_displayed && watched == windowHandle() && event->type() == QEvent::Expose &&
         windowHandle()->isExposed()) {
         m_displayed = true;
@@ -369,11 +373,11 @@ void MainFrm::changeEvent(QEvent* event)
         return;
     // Some window systems take the maximised geometry as the normal one, and none knew the
     // frame before the window was mapped: the first restore puts the designed size back and
-    // centres the window by its frame.
+    // centres the window by its frame, the restored one as the window manager draws it.
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
     if ((change->oldState() & Qt::WindowMaximized) && !(windowState() & Qt::WindowMaximized)) {
         resize(std::exchange(m_restoredSize, QSize()));
-        forms::centreOnScreen(*this);
+        m_centring->start();
     }
 }
 

@@ -11,6 +11,10 @@ class QLabel;
 class QMdiArea;
 class QToolBar;
 
+namespace forms {
+class FrameCentring;
+}
+
 namespace print {
 class Printing;
 }
@@ -94,6 +98,7 @@ private:
     static constexpr int ToolbarPlaces = 6;
     std::array<QAction*, ToolbarPlaces> m_toolbarButtons{};
     std::unique_ptr<print::Printing> m_printing;
+    forms::FrameCentring* m_centring = nullptr;
     // The restored size, put back and centred by the frame at the first restore.
     QSize m_restoredSize;
     // The Resize handler runs from the window's first display on, at its settled size.

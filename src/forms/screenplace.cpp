@@ -24,8 +24,9 @@ void centreOnScreen(QWidget& window)
     const QMargins frame = frameMargins(window);
     QRect outer(QPoint(), window.size().grownBy(frame));
     outer.moveCenter(screen->availableGeometry().center());
-    // A top-level window's position is that of its frame.
-    window.move(outer.topLeft());
+    // Placed by its inner area, the frame added here: a move places the frame by the frame the
+    // widget last heard of, which after a change of state is the old one.
+    window.setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), window.size()));
 }
 
 FrameCentring::FrameCentring(QWidget& window)
@@ -36,34 +37,45 @@ FrameCentring::FrameCentring(QWidget& window)
 
 void FrameCentring::start()
 {
+    stop();
+    centre();
+    m_active = true;
+    m_window.installEventFilter(this);
+    m_handle = m_window.windowHandle();
+    if (m_handle)
+        m_handle->installEventFilter(this);
+}
+
+void FrameCentring::stop()
+{
+    m_active = false;
+    m_window.removeEventFilter(this);
+    if (m_handle)
+        m_handle->removeEventFilter(this);
+    m_handle = nullptr;
+}
+
+void FrameCentring::centre()
+{
+    m_centredBy = frameMargins(m_window);
     centreOnScreen(m_window);
-    m_active = frameMargins(m_window).isNull();
-    if (m_active) {
-        m_window.removeEventFilter(this);
-        m_window.installEventFilter(this);
-    }
 }
 
 bool FrameCentring::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != &m_window || !m_active)
+    if (!m_active || (watched != &m_window && watched != m_handle))
         return false;
-    switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Show:
-    case QEvent::Expose:
-    case QEvent::WindowActivate:
-        if (!frameMargins(m_window).isNull()) {
-            // Framed at last: centre once more, by the frame this time, and stop.
-            m_active = false;
-            centreOnScreen(m_window);
-        }
-        break;
-    case QEvent::Hide:
-        m_active = false;
-        break;
-    default:
-        break;
+    // Hidden, or maximised or minimised: no longer to be placed. (The native window hears of
+    // its state from the window manager also when it stays as it is.)
+    if (watched == &m_window &&
+        (event->type() == QEvent::Hide || event->type() == QEvent::WindowStateChange)) {
+        stop();
+        return false;
+    }
+    if (const QMargins frame = frameMargins(m_window); frame != m_centredBy && !frame.isNull()) {
+        // Framed anew: centre once more, by this frame, and stop.
+        stop();
+        centre();
     }
     return false;
 }

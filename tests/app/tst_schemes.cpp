@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QImage>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -234,6 +235,7 @@ private Q_SLOTS:
     void sheetIsBlackOnWhiteAndAboutBoxKeepsItsColours();
     void lightSchemeKeepsTheDesignColours();
     void schemeChangedWhileRunning();
+    void clientAreaFollowsTheScheme();
 
 private:
     fixture::MainWindow m_main;
@@ -408,6 +410,26 @@ void TestSchemes::schemeChangedWhileRunning()
     QApplication::setPalette(palette(Scheme::Light));
     TRY_COMPARE(shownColour(respondent.Label3), navy);
     QCOMPARE(shownColour(respondent.Frame1), navy);
+}
+
+void TestSchemes::clientAreaFollowsTheScheme()
+{
+    QApplication::setPalette(palette(Scheme::Light));
+    QVERIFY(m_main.open());
+    QMdiArea* area = m_main->clientArea();
+    // The workspace's colour where no window stands: the corner of the client area.
+    const auto shown = [area] {
+        return area->viewport()->grab().toImage().pixel(1, 1);
+    };
+    const QColor light = palette(Scheme::Light).color(QPalette::Dark);
+    QCOMPARE(area->background().color(), light);
+    QCOMPARE(shown(), light.rgb());
+    for (const Scheme scheme : {Scheme::Dark, Scheme::HighContrastDark, Scheme::Light}) {
+        QApplication::setPalette(palette(scheme));
+        const QColor workspace = palette(scheme).color(QPalette::Dark);
+        TRY_COMPARE(area->background().color(), workspace);
+        QCOMPARE(shown(), workspace.rgb());
+    }
 }
 
 QTEST_MAIN(TestSchemes)
