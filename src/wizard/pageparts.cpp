@@ -31,6 +31,18 @@ QString wrapped(const QString& caption, const QFontMetrics& metrics, int room)
     lines.append(line);
     return lines.join(u'\n');
 }
+
+// A label coloured by the given rule, then placed and sized to its caption.
+forms::Label* sizedToCaption(QWidget* parent, const QString& caption, double left, double top,
+                             const QColor& colour, void (*setColour)(QWidget*, const QColor&))
+{
+    auto* label = new forms::Label(parent);
+    setColour(label, colour);
+    forms::place(label, left, top, 0, 0);
+    label->setAutoSize(true);
+    label->setCaption(caption);
+    return label;
+}
 } // namespace
 
 void setTextColour(QWidget* control, const QColor& colour)
@@ -61,23 +73,13 @@ forms::Label* headerStrip(QWidget* page)
 forms::Label* fittedLabel(QWidget* parent, const QString& caption, double left, double top,
                           const QColor& colour)
 {
-    auto* label = new forms::Label(parent);
-    setTextColour(label, colour);
-    forms::place(label, left, top, 0, 0);
-    label->setAutoSize(true);
-    label->setCaption(caption);
-    return label;
+    return sizedToCaption(parent, caption, left, top, colour, setTextColour);
 }
 
 forms::Label* headerLabel(QWidget* parent, const QString& caption, double left, double top,
                           const QColor& colour)
 {
-    auto* label = new forms::Label(parent);
-    setHeaderColour(label, colour);
-    forms::place(label, left, top, 0, 0);
-    label->setAutoSize(true);
-    label->setCaption(caption);
-    return label;
+    return sizedToCaption(parent, caption, left, top, colour, setHeaderColour);
 }
 
 std::pair<forms::Line*, forms::Line*> etchedRule(QWidget* page, double highlightTop)
