@@ -43,8 +43,9 @@ public:
 
     QMdiArea* clientArea() const { return m_area; }
     QToolBar* toolbar() const { return Toolbar1; }
-    // The toolbar's buttons by their 1-based index: a command button is its menu item's
-    // action, 2 and 5 are separators, any other index gives null.
+    // The toolbar's places by their 1-based index, as createToolbar's table lays them out: a
+    // command button is its menu item's action, a separator its separator action, and an index
+    // past the table gives null.
     QAction* toolbarButton(int index) const;
     QLabel* statusPanel() const { return m_statusPanel; }
     // The printer of the run, as printer setup leaves it.

@@ -73,7 +73,7 @@ void TestDesktop::freshRespondentPageTakesTheSameFocus()
         if (route == u"menu"_s)
             m_main->NewTest->trigger();
         else
-            m_main->toolbarButton(1)->trigger();
+            QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->NewTest), Qt::LeftButton);
     }
     TRY_VERIFY(Forms::instance().isLoaded(u"TestFrm"_s) &&
                Forms::instance().form(u"TestFrm"_s).isShown());

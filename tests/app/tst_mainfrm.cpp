@@ -95,11 +95,12 @@ void TestMainFrm::cleanup()
 
 bool TestMainFrm::enabledCommands(bool newSurvey, bool print) const
 {
-    return m_main->toolbarButton(1)->isEnabled() == newSurvey &&
+    return m_main->toolbar()->widgetForAction(m_main->NewTest)->isEnabled() == newSurvey &&
            m_main->NewTest->isEnabled() == newSurvey &&
-           m_main->toolbarButton(4)->isEnabled() == print &&
+           m_main->toolbar()->widgetForAction(m_main->PrintResult)->isEnabled() == print &&
            m_main->PrintResult->isEnabled() == print && m_main->PrintSetup->isEnabled() &&
-           m_main->toolbarButton(3)->isEnabled() && m_main->toolbarButton(6)->isEnabled() &&
+           m_main->toolbar()->widgetForAction(m_main->PrintSetup)->isEnabled() &&
+           m_main->toolbar()->widgetForAction(m_main->AboutProgram)->isEnabled() &&
            m_main->AboutProgram->isEnabled() && m_main->ExitProgram->isEnabled();
 }
 
@@ -362,7 +363,8 @@ void TestMainFrm::availabilityThroughASurvey()
     // The About box over the sheet takes print away while it is open, and gives it back.
     bool printWhileOpen = true;
     forms::Modal::setNextAnswer([&](QDialog&) {
-        printWhileOpen = m_main->PrintResult->isEnabled() || m_main->toolbarButton(4)->isEnabled();
+        printWhileOpen = m_main->PrintResult->isEnabled() ||
+                         m_main->toolbar()->widgetForAction(m_main->PrintResult)->isEnabled();
         return 0;
     });
     m_main->AboutProgram->trigger();
@@ -382,8 +384,7 @@ void TestMainFrm::closingRespondentPageMakesNewSurveyAvailable()
     form(u"TestFrm"_s).parentWidget()->close();
     QVERIFY(!forms::Forms::instance().isLoaded(u"TestFrm"_s));
     QVERIFY(enabledCommands(true, false));
-    m_main->toolbar()->widgetForAction(m_main->toolbarButton(1));
-    QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->toolbarButton(1)), Qt::LeftButton);
+    QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->NewTest), Qt::LeftButton);
     QVERIFY(form(u"TestFrm"_s).isShown());
     QVERIFY(enabledCommands(false, false));
 }
@@ -393,8 +394,8 @@ void TestMainFrm::disabledRoutesRaiseNothing()
     forms::Form& page = form(u"TestFrm"_s);
     QTest::keyClick(m_main.get(), Qt::Key_F3);
     QTest::keyClick(m_main.get(), Qt::Key_P, Qt::ControlModifier);
-    QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->toolbarButton(1)), Qt::LeftButton);
-    QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->toolbarButton(4)), Qt::LeftButton);
+    QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->NewTest), Qt::LeftButton);
+    QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->PrintResult), Qt::LeftButton);
     QVERIFY(page.isShown());
     QCOMPARE(&form(u"TestFrm"_s), &page);
     // No modal window opened: requireAnswers would have stopped the test.

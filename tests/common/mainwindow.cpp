@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 
@@ -45,9 +46,9 @@ void MainWindow::close()
 
 bool MainWindow::commandsEnabled(bool newSurvey, bool print) const
 {
-    return m_main->toolbarButton(1)->isEnabled() == newSurvey &&
+    return m_main->toolbar()->widgetForAction(m_main->NewTest)->isEnabled() == newSurvey &&
            m_main->NewTest->isEnabled() == newSurvey &&
-           m_main->toolbarButton(4)->isEnabled() == print &&
+           m_main->toolbar()->widgetForAction(m_main->PrintResult)->isEnabled() == print &&
            m_main->PrintResult->isEnabled() == print;
 }
 

@@ -215,7 +215,7 @@ void TestPrintResult::warnsWithoutAPrinterAndLeavesTheSheet()
     m_main->printing().printer().setOutputFileName(QString());
     QCOMPARE(m_main->printing().printer().outputFormat(), QPrinter::PdfFormat);
     WarningCatcher warning;
-    QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->toolbarButton(4)), Qt::LeftButton);
+    QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->PrintResult), Qt::LeftButton);
     QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
     QCOMPARE(closingWord().caption(), u"глазами."_s);
     // The sheet is active again once the box is closed.
@@ -243,8 +243,7 @@ void TestPrintResult::setupOpensFromToolbarAndMenu()
         return dialog.result();
     });
     if (toolbar) {
-        QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->toolbarButton(3)),
-                          Qt::LeftButton);
+        QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->PrintSetup), Qt::LeftButton);
     } else {
         m_main->PrintSetup->trigger();
     }

@@ -85,9 +85,9 @@ void closeWhileOpen(const QMetaObject& kind)
     });
 }
 
-void clickToolbar(MainFrm& main, int index)
+void clickToolbar(MainFrm& main, QAction* command)
 {
-    QTest::mouseClick(main.toolbar()->widgetForAction(main.toolbarButton(index)), Qt::LeftButton);
+    QTest::mouseClick(main.toolbar()->widgetForAction(command), Qt::LeftButton);
 }
 
 // Drives the program, as a user would, to the stage, and closes the main window there.
@@ -116,11 +116,11 @@ void driveAndClose(StageInfo info)
     case Stage::AboutOverPage:
     case Stage::AboutOverSheet:
         closeWhileOpen(AboutFrm::staticMetaObject);
-        clickToolbar(*main, 6);
+        clickToolbar(*main, main->AboutProgram);
         break;
     case Stage::PrintSetup:
         closeWhileOpen(QPrintDialog::staticMetaObject);
-        clickToolbar(*main, 3);
+        clickToolbar(*main, main->PrintSetup);
         break;
     case Stage::PrinterWarning:
         // No print service is reachable: the print fails and its warning opens.

@@ -88,7 +88,7 @@ void TestSoak::readAboutOverTheSheet()
         QTest::mouseClick(&dialog, Qt::LeftButton);
         return dialog.result();
     });
-    QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->toolbarButton(6)), Qt::LeftButton);
+    QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->AboutProgram), Qt::LeftButton);
     QVERIFY(shown);
     QVERIFY(!forms::Modal::hasPendingAnswer());
     // A window manager gives the activation back to the main window once the box has gone; the
@@ -142,8 +142,7 @@ void TestSoak::surveyAfterSurvey()
         printToPdf(u"survey-%1.pdf"_s.arg(survey));
 
         // "Новый опрос" from the toolbar, then what the event loop would have run meanwhile.
-        QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->toolbarButton(1)),
-                          Qt::LeftButton);
+        QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->NewTest), Qt::LeftButton);
         surveydriver::settle();
         QVERIFY(!forms::Forms::get<PrintFrm>().isShown());
 
