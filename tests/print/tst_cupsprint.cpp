@@ -89,8 +89,8 @@ constexpr int RenderDpi = 300;
 forms::Modal::Answer chooseQueue(const QString& queue, QDialogButtonBox::StandardButton press)
 {
     return [queue, press](QDialog& dialog) {
-        auto* printers = dialog.findChild<QComboBox*>(u"printers"_s);
-        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        auto* printers = forms::qtinternals::printDialogPrinterList(dialog);
+        auto* buttons = forms::qtinternals::dialogButtons(dialog);
         if (!printers || !buttons || printers->findText(queue) < 0)
             return int(QDialog::Rejected);
         printers->setCurrentIndex(printers->findText(queue));
@@ -110,7 +110,7 @@ forms::Modal::Answer chooseFile(const QString& file)
     return [file](QDialog& dialog) {
         QComboBox* printers = forms::qtinternals::printDialogPrinterList(dialog);
         auto* name = dialog.findChild<QLineEdit*>(u"filename"_s);
-        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        auto* buttons = forms::qtinternals::dialogButtons(dialog);
         if (!printers || !name || !buttons)
             return int(QDialog::Rejected);
         printers->setCurrentIndex(printers->count() - 1);
@@ -509,8 +509,8 @@ void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer()
         warning.emplace();
     } else if (when.startsWith(u"setup "_s)) {
         forms::Modal::setNextAnswer([&](QDialog& dialog) {
-            auto* printers = dialog.findChild<QComboBox*>(u"printers"_s);
-            auto* buttons = dialog.findChild<QDialogButtonBox*>();
+            auto* printers = forms::qtinternals::printDialogPrinterList(dialog);
+            auto* buttons = forms::qtinternals::dialogButtons(dialog);
             if (!printers || !buttons)
                 return int(QDialog::Rejected);
             if (when == u"setup file"_s) {

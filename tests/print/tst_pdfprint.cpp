@@ -77,7 +77,7 @@ forms::Modal::Answer pressButton(QDialogButtonBox::StandardButton which,
     return [which, before](QDialog& dialog) {
         if (before)
             before(dialog);
-        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        auto* buttons = forms::qtinternals::dialogButtons(dialog);
         if (!buttons || !buttons->button(which))
             return int(QDialog::Rejected);
         QTest::mouseClick(buttons->button(which), Qt::LeftButton);
@@ -347,7 +347,7 @@ void TestPdfPrint::setupAsksNeitherRangeNorCopies()
         copiesFound = bool(copies);
         copiesShown = !copies || copies.tabs->isTabVisible(copies.tabs->indexOf(copies.page));
         title = dialog.windowTitle();
-        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        auto* buttons = forms::qtinternals::dialogButtons(dialog);
         accept = buttons ? buttons->button(QDialogButtonBox::Ok)->text() : QString();
     }));
     printing.printerSetup();

@@ -9,6 +9,7 @@
 #include <app/mainfrm.h>
 #include <forms/forms.h>
 #include <forms/modal.h>
+#include <forms/qtinternals.h>
 #include <print/printing.h>
 #include <sheet/printfrm.h>
 #include <sheet/sheetlabel.h>
@@ -237,7 +238,7 @@ void TestPrintResult::setupOpensFromToolbarAndMenu()
     bool printDialog = false;
     forms::Modal::setNextAnswer([&](QDialog& dialog) {
         printDialog = qobject_cast<QPrintDialog*>(&dialog) != nullptr;
-        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        auto* buttons = forms::qtinternals::dialogButtons(dialog);
         if (buttons)
             QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
         return dialog.result();

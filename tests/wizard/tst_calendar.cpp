@@ -6,6 +6,7 @@
 #include <app/mainfrm.h>
 
 #include <forms/forms.h>
+#include <forms/qtinternals.h>
 #include <sheet/printfrm.h>
 #include <sheet/sheetlabel.h>
 #include <wizard/monthview.h>
@@ -74,7 +75,7 @@ void pickMonth(wizard::MonthView* calendar, int month)
 void editYear(wizard::MonthView* calendar, const QString& year, Qt::Key closing)
 {
     QTest::mouseClick(navigation(calendar, "qt_calendar_yearbutton"), Qt::LeftButton);
-    auto* editor = calendar->findChild<QSpinBox*>(u"qt_calendar_yearedit"_s);
+    auto* editor = forms::qtinternals::calendarYearEditor(*calendar);
     TRY_VERIFY(editor->isVisible());
     TRY_VERIFY(editor->hasFocus());
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);

@@ -6,6 +6,7 @@
 #include <app/mainfrm.h>
 
 #include <forms/forms.h>
+#include <forms/qtinternals.h>
 #include <wizard/monthview.h>
 #include <wizard/testfrm.h>
 #include <wizard/testfrm1.h>
@@ -641,7 +642,7 @@ void WizardPagesTest::calendar()
     TRY_VERIFY(page.Command1->isEnabled());
     auto* year = calendar->findChild<QToolButton*>(u"qt_calendar_yearbutton"_s);
     QTest::mouseClick(year, Qt::LeftButton);
-    auto* yearEdit = calendar->findChild<QSpinBox*>(u"qt_calendar_yearedit"_s);
+    auto* yearEdit = forms::qtinternals::calendarYearEditor(*calendar);
     TRY_VERIFY(yearEdit->isVisible());
     yearEdit->selectAll();
     QTest::keyClicks(yearEdit, u"1975"_s);
