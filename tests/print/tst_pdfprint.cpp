@@ -366,7 +366,12 @@ void TestPdfPrint::warnsAndLeavesNoPartialFileOnAFullDisk()
         QSKIP("mounting a small file system needs root");
     const QString file = QDir(disk.folder()).filePath(u"sheet.pdf"_s);
     const QString earlier = QDir(disk.folder()).filePath(u"earlier.pdf"_s);
-    QVERIFY(QFile::copy(m_pdf, m_dir.filePath(u"copy.pdf"_s)));
+    const QByteArray earlierPage(1024, 'x');
+    {
+        QFile earlierFile(earlier);
+        QVERIFY(earlierFile.open(QIODevice::WriteOnly));
+        QCOMPARE(earlierFile.write(earlierPage), earlierPage.size());
+    }
     for (const QString& name : {file, earlier}) {
         print::Printing printing;
         printing.printer().setOutputFileName(name);
@@ -374,10 +379,14 @@ void TestPdfPrint::warnsAndLeavesNoPartialFileOnAFullDisk()
         WarningCatcher warning;
         QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
         QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
-        QVERIFY2(!QFileInfo::exists(name), qPrintable(name));
     }
-    // Nothing else was left behind either.
-    QCOMPARE(QDir(disk.folder()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+    // No part of the page is left: the new name was not made, the earlier page is as it was.
+    QVERIFY(!QFileInfo::exists(file));
+    QFile earlierFile(earlier);
+    QVERIFY(earlierFile.open(QIODevice::ReadOnly));
+    QCOMPARE(earlierFile.readAll(), earlierPage);
+    QCOMPARE(QDir(disk.folder()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+             QStringList{u"earlier.pdf"_s});
 }
 
 void TestPdfPrint::printsOnceTheDiskHasRoomAgain()
