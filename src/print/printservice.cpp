@@ -1,10 +1,11 @@
 #include "printservice.h"
 
-#include "cupslibrary.h"
+#include "conversation.h"
 #include "printererror.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
+
+#include <cups/cups.h>
 
 #include <sys/socket.h>
 
@@ -16,370 +17,448 @@ namespace print::service {
 
 namespace {
 
-const CupsLibrary& library()
+QString lastError()
 {
-    const CupsLibrary* loaded = cups();
-    if (!loaded)
-        throw PrinterError(u"no print service: "_s + cupsProblem());
-    return *loaded;
+    return QString::fromUtf8(cupsLastErrorString());
 }
 
-QString lastError(const CupsLibrary& cups)
+bool failed(ipp_status_t status)
 {
-    return QString::fromUtf8(cups.lastErrorString());
+    return status > IPP_STATUS_OK_CONFLICTING;
 }
 
-struct DeleteMessage
+// How long one wait on a connection lasts before the conversation looks at the silence.
+constexpr double StepSeconds = 0.25;
+
+// The limit on one connection's waits: a wait goes on while the service has been silent for
+// less than SilenceMs, however long the whole request takes, and ends at once when the window
+// has given up.
+class Silence final
 {
-    const CupsLibrary* cups;
-    void operator()(ipp_t* message) const { cups->deleteMessage(message); }
+public:
+    explicit Silence(Conversation& conversation)
+        : m_conversation(conversation)
+    {
+        m_clock.start();
+    }
+
+    void watch(http_t* http) { httpSetTimeout(http, StepSeconds, &Silence::step, this); }
+
+    bool gaveUp() const { return m_gaveUp; }
+    // Throws once a wait has given up: libcups may carry on after a failed wait, even send its
+    // request again, but the service has been found silent and the conversation is over.
+    void check() const
+    {
+        if (m_gaveUp || m_conversation.givenUp())
+            throw PrinterError(u"the print service does not answer: "_s +
+                               QString::fromUtf8(cupsServer()));
+    }
+
+private:
+    static int step(http_t*, void* self) { return static_cast<Silence*>(self)->goOn() ? 1 : 0; }
+
+    bool goOn()
+    {
+        if (m_gaveUp || m_conversation.givenUp())
+            return false;
+        const qint64 now = m_clock.elapsed();
+        constexpr auto Step = qint64(StepSeconds * 1000);
+        // Steps of one silence follow each other closely; after an answer it counts anew.
+        if (m_lastStep < 0 || now - m_lastStep > 2 * Step)
+            m_silentSince = now - Step;
+        m_lastStep = now;
+        if (now - m_silentSince >= SilenceMs) {
+            m_gaveUp = true;
+            m_conversation.silent();
+            return false;
+        }
+        m_conversation.heard();
+        return true;
+    }
+
+    Conversation& m_conversation;
+    QElapsedTimer m_clock;
+    qint64 m_lastStep = -1;
+    qint64 m_silentSince = 0;
+    bool m_gaveUp = false;
 };
-using Message = std::unique_ptr<ipp_t, DeleteMessage>;
 
-// How often a wait on the service looks at its deadline.
-constexpr double WaitStepSeconds = 0.1;
+struct CloseConnection
+{
+    void operator()(http_t* http) const { httpClose(http); }
+};
+using Connection = std::unique_ptr<http_t, CloseConnection>;
+
+struct FreeDest
+{
+    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+};
+using Dest = std::unique_ptr<cups_dest_t, FreeDest>;
+
+struct FreeInfo
+{
+    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+};
+using Info = std::unique_ptr<cups_dinfo_t, FreeInfo>;
+
+// A connection to the scheduler, with the silence limit on its waits.
+Connection connectToService(Conversation& conversation, Silence& silence)
+{
+    Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                 SilenceMs, conversation.cancelFlag()));
+    if (conversation.givenUp())
+        throw PrinterError(u"given up"_s);
+    if (!http)
+        throw PrinterError(u"the print service is not running: "_s +
+                           QString::fromUtf8(cupsServer()));
+    silence.watch(http.get());
+    conversation.heard();
+    return http;
+}
+
+// The named destination, or with no name the default of this moment: the user's own, else the
+// service's, else the first it offers, as printer setup lists them.
+Dest findDest(http_t* http, const QString& name, Conversation& conversation, const Silence& silence)
+{
+    const qsizetype slash = name.indexOf(u'/');
+    const QByteArray queue = (slash < 0 ? name : name.left(slash)).toUtf8();
+    const QByteArray instance = slash < 0 ? QByteArray() : name.mid(slash + 1).toUtf8();
+    Dest dest(cupsGetNamedDest(http, queue.isEmpty() ? nullptr : queue.constData(),
+                               instance.isEmpty() ? nullptr : instance.constData()));
+    conversation.heard();
+    silence.check();
+    if (dest)
+        return dest;
+    // Not there is an answer; any other failure is the service's.
+    if (const ipp_status_t status = cupsLastError();
+        failed(status) && status != IPP_STATUS_ERROR_NOT_FOUND)
+        throw PrinterError(u"the print service cannot say which printer: "_s + lastError());
+    if (!queue.isEmpty())
+        throw PrinterError(u"no such printer: "_s + name + u" ("_s + lastError() + u')');
+
+    cups_dest_t* all = nullptr;
+    const int count = cupsGetDests2(http, &all);
+    conversation.heard();
+    if (count <= 0 || silence.gaveUp()) {
+        cupsFreeDests(count, all);
+        silence.check();
+    }
+    cups_dest_t* first = nullptr;
+    if (count > 0)
+        cupsCopyDest(all, 0, &first);
+    cupsFreeDests(count, all);
+    if (!first)
+        throw PrinterError(u"no printer ("_s + lastError() + u')');
+    return Dest(first);
+}
+
+QString destName(const cups_dest_t& dest)
+{
+    QString name = QString::fromUtf8(dest.name);
+    if (dest.instance)
+        name += u'/' + QString::fromUtf8(dest.instance);
+    return name;
+}
+
+// Throws unless the destination takes a job now, as far as the service has said so.
+void checkTakesJobs(const cups_dest_t& dest)
+{
+    const char* state = cupsGetOption("printer-state", dest.num_options, dest.options);
+    if (state && QByteArray(state).toInt() == IPP_PSTATE_STOPPED)
+        throw PrinterError(u"the printer is stopped: "_s + destName(dest));
+    const char* accepting =
+        cupsGetOption("printer-is-accepting-jobs", dest.num_options, dest.options);
+    if (accepting && qstrcmp(accepting, "false") == 0)
+        throw PrinterError(u"the printer does not accept jobs: "_s + destName(dest));
+}
+
+// A connection to the destination, which for a printer found on the network sets up its
+// local queue first, as `lp` does; with the destination's information.
+struct Connected
+{
+    Connection own;
+    http_t* http = nullptr;
+    Info info;
+};
+
+// Whether the destination is a queue of the scheduler that `service` is connected to.
+bool onTheService(const cups_dest_t& dest)
+{
+    const char* uri = cupsGetOption("printer-uri-supported", dest.num_options, dest.options);
+    if (!uri)
+        return false;
+    char scheme[32], user[256], host[256], resource[1024];
+    int port = 0;
+    if (httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host,
+                        sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK)
+        return false;
+    const QByteArray server = cupsServer();
+    return qstricmp(host, "localhost") == 0 || server == host;
+}
+
+Connected connectToDest(http_t* service, cups_dest_t* dest, Conversation& conversation,
+                        Silence& silence)
+{
+    Connected connected;
+    char resource[1024] = {};
+    connected.own.reset(cupsConnectDest(dest, CUPS_DEST_FLAGS_NONE, SilenceMs,
+                                        conversation.cancelFlag(), resource, sizeof resource,
+                                        nullptr, nullptr));
+    conversation.heard();
+    silence.check();
+    // A handle that is not connected would connect again at the next request, with no limit.
+    if (connected.own && httpGetFd(connected.own.get()) >= 0) {
+        silence.watch(connected.own.get());
+        connected.http = connected.own.get();
+    } else if (onTheService(*dest)) {
+        // The scheduler's own queue, where it is reached otherwise than at the address it
+        // gives its queues (a local socket only): the connection made to it serves.
+        connected.http = service;
+    } else {
+        throw PrinterError(u"cannot reach the printer "_s + destName(*dest) + u": "_s +
+                           lastError());
+    }
+    connected.info.reset(cupsCopyDestInfo(connected.http, dest));
+    conversation.heard();
+    silence.check();
+    if (!connected.info)
+        throw PrinterError(u"the printer does not say what it can do: "_s + lastError());
+    return connected;
+}
+
+bool supports(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const char* option,
+              const char* value)
+{
+    return cupsCheckDestSupported(http, dest, info, option, value) != 0;
+}
+
+const char* sidesKeyword(Sides sides)
+{
+    switch (sides) {
+    case Sides::LongEdge:
+        return CUPS_SIDES_TWO_SIDED_PORTRAIT;
+    case Sides::ShortEdge:
+        return CUPS_SIDES_TWO_SIDED_LANDSCAPE;
+    case Sides::OneSided:
+        break;
+    }
+    return CUPS_SIDES_ONE_SIDED;
+}
+
+const char* colourKeyword(ColourMode mode)
+{
+    return mode == ColourMode::Monochrome ? "monochrome" : "color";
+}
+
+// The destination's own name for the paper; the IPP name where it lists no media, as a queue
+// without a driver does.
+QByteArray mediaName(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const Paper& paper)
+{
+    cups_size_t size = {};
+    if (cupsGetDestMediaBySize(http, dest, info, paper.width, paper.length,
+                               CUPS_MEDIA_FLAGS_DEFAULT, &size))
+        return size.media;
+    if (const pwg_media_t* media = pwgMediaForSize(paper.width, paper.length))
+        return media->pwg;
+    return paper.media.toUtf8();
+}
+
+class Options final
+{
+public:
+    Options() = default;
+    ~Options() { cupsFreeOptions(m_count, m_options); }
+    Q_DISABLE_COPY_MOVE(Options)
+
+    void add(const char* name, const char* value)
+    {
+        m_count = cupsAddOption(name, value, m_count, &m_options);
+    }
+    int count() const { return m_count; }
+    cups_option_t* options() const { return m_options; }
+
+private:
+    int m_count = 0;
+    cups_option_t* m_options = nullptr;
+};
+
+// After a hand-over that failed or was given up, where the outcome is not known: the job is
+// cancelled, over a connection of its own, since the first may be stuck. Returns whether the
+// job prints all the same (the service had it whole before the cancel came).
+bool settle(cups_dest_t* dest, int job, Conversation& conversation)
+{
+    // A connection with a short limit of its own, even when the window has given up.
+    Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                 SilenceMs, nullptr));
+    if (!http)
+        return false;
+    httpSetTimeout(
+        http.get(), SilenceMs / 1000.0, [](http_t*, void*) { return 0; }, nullptr);
+    const ipp_status_t cancelled = cupsCancelDestJob(http.get(), dest, job);
+    conversation.heard();
+    if (!failed(cancelled))
+        return false;
+    // Too late to cancel: the job is printing or printed, or the service ended it.
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(http.get(), &jobs, dest->name, 0, CUPS_WHICHJOBS_ALL);
+    bool prints = false;
+    for (int i = 0; i < count; ++i) {
+        if (jobs[i].id == job)
+            prints =
+                jobs[i].state == IPP_JSTATE_PROCESSING || jobs[i].state == IPP_JSTATE_COMPLETED;
+    }
+    cupsFreeJobs(count, jobs);
+    return prints;
+}
 
 } // namespace
 
-struct Session::Private
+QList<Printer> printers(Conversation& conversation)
 {
-    Private(QDeadlineTimer until, const std::atomic_bool& givenUpFlag)
-        : cups(library())
-        , deadline(until)
-        , abandoned(givenUpFlag)
+    struct Found
     {
-    }
-
-    bool givenUp() const { return abandoned.load() || deadline.hasExpired(); }
-
-    void checkTime() const
-    {
-        if (givenUp())
-            throw PrinterError(u"the print service does not answer: "_s +
-                               QString::fromUtf8(cups.server()));
-    }
-
-    // The connection, made at the first request. Null when nothing listens where the service
-    // should be.
-    http_t* connection()
-    {
-        if (http || refused)
-            return http;
-        checkTime();
-        const int msec = int(qMax<qint64>(1, deadline.remainingTime()));
-        http = cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(), 1,
-                            msec, nullptr);
-        if (!http) {
-            checkTime();
-            refused = true;
-            return nullptr;
-        }
-        // A wait goes on in steps while the deadline allows, and then fails the request.
-        cups.setTimeout(
-            http, WaitStepSeconds,
-            [](http_t*, void* self) { return static_cast<Private*>(self)->givenUp() ? 0 : 1; },
-            this);
-        return http;
-    }
-
-    http_t* requiredConnection()
-    {
-        if (http_t* made = connection())
-            return made;
-        throw PrinterError(u"the print service is not running: "_s +
-                           QString::fromUtf8(cups.server()));
-    }
-
-    // Sends the request; a request that gets no answer in time throws.
-    Message ask(ipp_t* request, const char* resource = "/")
-    {
-        http_t* on = requiredConnection();
-        Message response(cups.doRequest(on, request, resource), DeleteMessage{&cups});
-        checkTime();
-        if (!response && cups.lastError() != IPP_STATUS_ERROR_NOT_FOUND)
-            throw PrinterError(u"the print service does not answer: "_s + lastError(cups));
-        return response;
-    }
-
-    QByteArray printerUri(const QByteArray& queue) const
-    {
-        char uri[HTTP_MAX_URI];
-        cups.assembleUri(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
-                         cups.port(), "/printers/%s", queue.constData());
-        return uri;
-    }
-
-    void cancel(const QByteArray& queue, int job)
-    {
-        // Best effort, once the print has failed: a job left held never prints in any case.
-        if (!http || abandoned.load())
-            return;
-        ipp_t* request = cups.newRequest(IPP_OP_CANCEL_JOB);
-        cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                       printerUri(queue).constData());
-        cups.addInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
-        cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                       cups.user());
-        Message(cups.doRequest(http, request, "/jobs/"), DeleteMessage{&cups});
-    }
-
-    const CupsLibrary& cups;
-    QDeadlineTimer deadline;
-    const std::atomic_bool& abandoned;
-    http_t* http = nullptr;
-    bool refused = false;
-};
-
-Session::Session(QDeadlineTimer deadline, const std::atomic_bool& abandoned)
-    : d(new Private(deadline, abandoned))
-{
-}
-
-Session::~Session()
-{
-    if (d->http)
-        d->cups.close(d->http);
-    delete d;
-}
-
-bool Session::answers()
-{
-    if (!d->connection())
-        return false;
-    ipp_t* request = d->cups.newRequest(IPP_OP_CUPS_GET_DEFAULT);
-    static const char* const wanted[] = {"printer-name"};
-    d->cups.addStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                       int(std::size(wanted)), nullptr, wanted);
-    d->ask(request);
-    return true;
-}
-
-QString Session::readyQueue(const Queue& queue)
-{
-    const CupsLibrary& cups = d->cups;
-    http_t* http = d->requiredConnection();
-    // Qt names an instance of a queue "queue/instance"; the default may be one too.
-    QString name = queue.name;
-    if (name.isEmpty()) {
-        // The default (the user's own, or the service's), or else the first of the service's
-        // printers, as Qt's print support and the print dialog take it.
-        if (cups_dest_t* dest = cups.getNamedDest(http, nullptr, nullptr)) {
-            name = QString::fromUtf8(dest->name);
-            if (dest->instance)
-                name += u'/' + QString::fromUtf8(dest->instance);
-            cups.freeDests(1, dest);
-        }
-        d->checkTime();
-        if (name.isEmpty()) {
-            ipp_t* request = cups.newRequest(IPP_OP_CUPS_GET_PRINTERS);
-            cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                           nullptr, "printer-name");
-            if (const Message printers = d->ask(request)) {
-                if (ipp_attribute_t* first =
-                        cups.findAttribute(printers.get(), "printer-name", IPP_TAG_NAME))
-                    name = QString::fromUtf8(cups.getString(first, 0, nullptr));
+        Conversation& conversation;
+        QList<Printer> printers;
+    } found{conversation, {}};
+    // Long enough for printers on the network to answer; the service's own queues come at once.
+    constexpr int DiscoveryMs = 1000;
+    const int listed = cupsEnumDests(
+        CUPS_DEST_FLAGS_NONE, DiscoveryMs, conversation.cancelFlag(), 0, 0,
+        [](void* data, unsigned flags, cups_dest_t* dest) {
+            auto& list = *static_cast<Found*>(data);
+            list.conversation.heard();
+            const QString name = destName(*dest);
+            list.printers.removeIf([&](const Printer& printer) { return printer.name == name; });
+            if (!(flags & CUPS_DEST_FLAGS_REMOVED)) {
+                const char* info = cupsGetOption("printer-info", dest->num_options, dest->options);
+                if (!info || !*info)
+                    info =
+                        cupsGetOption("printer-make-and-model", dest->num_options, dest->options);
+                list.printers.append({name, QString::fromUtf8(info), dest->is_default != 0});
             }
-        }
-        if (name.isEmpty())
-            throw PrinterError(u"no printer ("_s + lastError(cups) + u')');
-    }
-    const qsizetype slash = name.indexOf(u'/');
-    const QByteArray printer = (slash < 0 ? name : name.left(slash)).toUtf8();
-    const QByteArray instance = slash < 0 ? QByteArray() : name.mid(slash + 1).toUtf8();
-    if (printer.isEmpty())
-        throw PrinterError(u"no printer"_s);
-
-    bool found = false;
-    bool stopped = false;
-    bool refusing = false;
-    ipp_t* request = cups.newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                   d->printerUri(printer).constData());
-    static const char* const wanted[] = {"printer-state", "printer-is-accepting-jobs"};
-    cups.addStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                    int(std::size(wanted)), nullptr, wanted);
-    if (const Message response = d->ask(request);
-        response && cups.statusCode(response.get()) != IPP_STATUS_ERROR_NOT_FOUND) {
-        found = true;
-        if (ipp_attribute_t* attribute =
-                cups.findAttribute(response.get(), "printer-state", IPP_TAG_ENUM))
-            stopped = cups.getInteger(attribute, 0) == IPP_PSTATE_STOPPED;
-        if (ipp_attribute_t* attribute =
-                cups.findAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
-            refusing = !cups.getBoolean(attribute, 0);
-    } else if (cups_dest_t* dest =
-                   cups.getNamedDest(http, printer.constData(),
-                                     instance.isEmpty() ? nullptr : instance.constData())) {
-        // A printer that the service offers without having set it up yet (found on the
-        // network): the service sets it up as the job comes.
-        found = true;
-        const char* state = cups.getOption("printer-state", dest->num_options, dest->options);
-        const char* accepting =
-            cups.getOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-        stopped = state && QByteArray(state).toInt() == IPP_PSTATE_STOPPED;
-        refusing = accepting && qstrcmp(accepting, "false") == 0;
-        cups.freeDests(1, dest);
-    }
-    d->checkTime();
-    if (!found)
-        throw PrinterError(u"no such printer: "_s + name + u" ("_s + lastError(cups) + u')');
-    if (stopped)
-        throw PrinterError(u"the printer is stopped: "_s + name);
-    if (refusing)
-        throw PrinterError(u"the printer does not accept jobs: "_s + name);
-    return QString::fromUtf8(printer);
+            return list.conversation.givenUp() ? 0 : 1;
+        },
+        &found);
+    conversation.heard();
+    if (!listed && failed(cupsLastError()) && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
+        throw PrinterError(u"the print service does not list its printers: "_s + lastError());
+    return found.printers;
 }
 
-void Session::submit(const QString& queue, const Queue& settings, const QByteArray& pdf,
-                     const QString& title)
+Choices choices(const QString& name, Conversation& conversation)
 {
-    const CupsLibrary& cups = d->cups;
-    http_t* http = d->requiredConnection();
-    const QByteArray printer = queue.toUtf8();
-    const QByteArray name = title.toUtf8();
+    Silence silence(conversation);
+    const Connection service = connectToService(conversation, silence);
+    const Dest dest = findDest(service.get(), name, conversation, silence);
+    const Connected printer = connectToDest(service.get(), dest.get(), conversation, silence);
+    http_t* http = printer.http;
+    cups_dinfo_t* info = printer.info.get();
 
-    int count = 0;
-    cups_option_t* options = nullptr;
-    for (const auto& [option, value] : settings.options)
-        count = cups.addOption(option.constData(), value.constData(), count, &options);
-    // Held until the whole document is there: a hand-over that breaks off prints nothing.
-    count = cups.addOption("job-hold-until", "indefinite", count, &options);
-    // Made here rather than by cupsCreateJob, which asks again and again, for minutes, while
-    // the service is silent.
-    ipp_t* create = cups.newRequest(IPP_OP_CREATE_JOB);
-    cups.addString(create, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                   d->printerUri(printer).constData());
-    cups.addString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                   cups.user());
-    cups.addString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, name.constData());
-    cups.encodeOptions(create, count, options, IPP_TAG_OPERATION);
-    cups.encodeOptions(create, count, options, IPP_TAG_JOB);
-    cups.freeOptions(count, options);
-    int job = 0;
-    if (const Message created = d->ask(create, QByteArray("/printers/" + printer).constData());
-        created && cups.statusCode(created.get()) <= IPP_STATUS_OK_CONFLICTING) {
-        if (ipp_attribute_t* id = cups.findAttribute(created.get(), "job-id", IPP_TAG_INTEGER))
-            job = cups.getInteger(id, 0);
+    Choices result;
+    const int count = cupsGetDestMediaCount(http, dest.get(), info, CUPS_MEDIA_FLAGS_DEFAULT);
+    for (int i = 0; i < count; ++i) {
+        cups_size_t size = {};
+        if (cupsGetDestMediaByIndex(http, dest.get(), info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size) &&
+            size.width > 0 && size.length > 0)
+            result.papers.append({QString::fromUtf8(size.media), size.width, size.length});
     }
-    if (job <= 0)
-        throw PrinterError(u"the job was not created: "_s + lastError(cups));
+    if (result.papers.isEmpty())
+        result.papers.append(Paper::a4());
+    result.defaultPaper = result.papers.first();
+    for (const Paper& paper : std::as_const(result.papers)) {
+        if (paper.width == Paper::a4().width && paper.length == Paper::a4().length)
+            result.defaultPaper = paper;
+    }
+    if (ipp_attribute_t* media = cupsFindDestDefault(http, dest.get(), info, CUPS_MEDIA)) {
+        const QString wanted = QString::fromUtf8(ippGetString(media, 0, nullptr));
+        for (const Paper& paper : std::as_const(result.papers)) {
+            if (paper.media == wanted)
+                result.defaultPaper = paper;
+        }
+    }
+
+    result.twoSided = supports(http, dest.get(), info, CUPS_SIDES, CUPS_SIDES_TWO_SIDED_PORTRAIT);
+    if (ipp_attribute_t* sides = cupsFindDestDefault(http, dest.get(), info, CUPS_SIDES)) {
+        const QByteArray keyword = ippGetString(sides, 0, nullptr);
+        for (const Sides each : {Sides::OneSided, Sides::LongEdge, Sides::ShortEdge}) {
+            if (keyword == sidesKeyword(each))
+                result.defaultSides = each;
+        }
+    }
+    result.colour = supports(http, dest.get(), info, CUPS_PRINT_COLOR_MODE, "color");
+    result.monochrome = supports(http, dest.get(), info, CUPS_PRINT_COLOR_MODE, "monochrome");
+    if (ipp_attribute_t* mode = cupsFindDestDefault(http, dest.get(), info, CUPS_PRINT_COLOR_MODE))
+        result.defaultColourMode = qstrcmp(ippGetString(mode, 0, nullptr), "monochrome") == 0
+                                       ? ColourMode::Monochrome
+                                       : ColourMode::Colour;
+    conversation.heard();
+    silence.check();
+    return result;
+}
+
+void print(const PrintSettings& settings, const QString& title, Conversation& conversation)
+{
+    Silence silence(conversation);
+    const Connection service = connectToService(conversation, silence);
+    const Dest dest = findDest(
+        service.get(), settings.target == PrintSettings::Target::Queue ? settings.queue : QString(),
+        conversation, silence);
+    // Before the first output: the printer is there and takes a job now.
+    checkTakesJobs(*dest);
+    const QByteArray document = conversation.document();
+
+    const Connected printer = connectToDest(service.get(), dest.get(), conversation, silence);
+    http_t* http = printer.http;
+    cups_dinfo_t* info = printer.info.get();
+
+    Options options;
+    const QByteArray media = mediaName(http, dest.get(), info, settings.paper);
+    options.add(CUPS_MEDIA, media.constData());
+    const char* orientation = settings.orientation == QPageLayout::Landscape
+                                  ? CUPS_ORIENTATION_LANDSCAPE
+                                  : CUPS_ORIENTATION_PORTRAIT;
+    if (supports(http, dest.get(), info, CUPS_ORIENTATION, orientation))
+        options.add(CUPS_ORIENTATION, orientation);
+    if (settings.sides &&
+        supports(http, dest.get(), info, CUPS_SIDES, sidesKeyword(*settings.sides)))
+        options.add(CUPS_SIDES, sidesKeyword(*settings.sides));
+    if (settings.colourMode && supports(http, dest.get(), info, CUPS_PRINT_COLOR_MODE,
+                                        colourKeyword(*settings.colourMode)))
+        options.add(CUPS_PRINT_COLOR_MODE, colourKeyword(*settings.colourMode));
+
+    const QByteArray name = title.toUtf8();
+    int job = 0;
+    const ipp_status_t created = cupsCreateDestJob(http, dest.get(), info, &job, name.constData(),
+                                                   options.count(), options.options());
+    conversation.heard();
+    if (failed(created) || job <= 0) {
+        // A create that gave up may still have made the job.
+        if (job > 0)
+            settle(dest.get(), job, conversation);
+        throw PrinterError(u"the job was not created: "_s + lastError());
+    }
 
     try {
-        if (cups.startDocument(http, printer.constData(), job, name.constData(), CUPS_FORMAT_PDF,
-                               1) != HTTP_STATUS_CONTINUE)
-            throw PrinterError(u"the document was not taken: "_s + lastError(cups));
+        if (cupsStartDestDocument(http, dest.get(), info, job, name.constData(), CUPS_FORMAT_PDF, 0,
+                                  nullptr, 1) != HTTP_STATUS_CONTINUE)
+            throw PrinterError(u"the document was not taken: "_s + lastError());
         constexpr qsizetype Chunk = 64 * 1024;
-        for (qsizetype at = 0; at < pdf.size(); at += Chunk) {
-            d->checkTime();
-            if (cups.writeRequestData(http, pdf.constData() + at,
-                                      size_t(qMin(Chunk, pdf.size() - at))) != HTTP_STATUS_CONTINUE)
-                throw PrinterError(u"the document was not taken whole: "_s + lastError(cups));
+        for (qsizetype at = 0; at < document.size(); at += Chunk) {
+            if (cupsWriteRequestData(http, document.constData() + at,
+                                     size_t(qMin(Chunk, document.size() - at))) !=
+                HTTP_STATUS_CONTINUE)
+                throw PrinterError(u"the document was not taken whole: "_s + lastError());
+            conversation.heard();
         }
-        const ipp_status_t taken = cups.finishDocument(http, printer.constData());
-        d->checkTime();
-        if (taken > IPP_STATUS_OK_CONFLICTING)
-            throw PrinterError(u"the document was not taken whole: "_s + lastError(cups));
-
-        ipp_t* release = cups.newRequest(IPP_OP_RELEASE_JOB);
-        cups.addString(release, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                       d->printerUri(printer).constData());
-        cups.addInteger(release, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
-        cups.addString(release, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                       cups.user());
-        const Message released = d->ask(release, "/jobs/");
-        if (!released || cups.statusCode(released.get()) > IPP_STATUS_OK_CONFLICTING)
-            throw PrinterError(u"the job was not released: "_s + lastError(cups));
+        const ipp_status_t taken = cupsFinishDestDocument(http, dest.get(), info);
+        conversation.heard();
+        if (failed(taken))
+            throw PrinterError(u"the document was not taken whole: "_s + lastError());
     } catch (const PrinterError&) {
-        d->cancel(printer, job);
+        if (settle(dest.get(), job, conversation))
+            return;
         throw;
     }
-}
-
-namespace {
-
-// The limit on Qt's requests on the GUI thread. Static, since libcups keeps the callback on
-// its connection for as long as that lives.
-struct QtWaits
-{
-    QElapsedTimer clock;
-    qint64 lastStep = -1;
-    qint64 waitStarted = 0;
-    bool stalled = false;
-};
-
-QtWaits& qtWaits()
-{
-    static QtWaits waits;
-    return waits;
-}
-
-constexpr double FailAtOnceSeconds = 0.01;
-// Under a regular file, so that no socket can ever be there.
-constexpr char DetachedServer[] = "/dev/null/likozor-detached";
-
-int qtWaitStep(http_t* http, void*)
-{
-    QtWaits& waits = qtWaits();
-    if (waits.stalled)
-        return 0;
-    if (!waits.clock.isValid())
-        waits.clock.start();
-    const qint64 now = waits.clock.elapsed();
-    const auto step = qint64(WaitStepSeconds * 1000);
-    // Steps of one wait follow each other closely; a later wait starts counting anew.
-    if (waits.lastStep < 0 || now - waits.lastStep > 3 * step)
-        waits.waitStarted = now - step;
-    waits.lastStep = now;
-    if (now - waits.waitStarted >= StallMs) {
-        waits.stalled = true;
-        cups()->setTimeout(http, FailAtOnceSeconds, qtWaitStep, nullptr);
-        return 0;
-    }
-    // The window is painted and answers meanwhile; input waits until the request ends.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return 1;
-}
-
-} // namespace
-
-QtRequestLimit::QtRequestLimit()
-{
-    qtWaits().stalled = false;
-    qtWaits().lastStep = -1;
-    refresh();
-}
-
-QtRequestLimit::~QtRequestLimit()
-{
-    if (m_detached)
-        cups()->setServer(nullptr);
-}
-
-void QtRequestLimit::refresh()
-{
-    const CupsLibrary* library = cups();
-    if (!library)
-        return;
-    if (qtWaits().stalled && !m_detached) {
-        // Outside any request now, so the thread's connection may be closed.
-        library->setServer(DetachedServer);
-        m_detached = true;
-        return;
-    }
-    if (http_t* http = library->defaultConnection())
-        library->setTimeout(http, qtWaits().stalled ? FailAtOnceSeconds : WaitStepSeconds,
-                            qtWaitStep, nullptr);
-}
-
-void QtRequestLimit::giveUp()
-{
-    qtWaits().stalled = true;
-    refresh();
-}
-
-bool QtRequestLimit::stalled() const
-{
-    return qtWaits().stalled;
 }
 
 } // namespace print::service

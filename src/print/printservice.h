@@ -1,74 +1,55 @@
 #pragma once
 
-#include <QByteArray>
-#include <QDeadlineTimer>
+#include "printsettings.h"
+
 #include <QList>
 #include <QString>
 
-#include <utility>
+#include <optional>
 
-#include <atomic>
+namespace print {
+class Conversation;
+}
 
-// The print service (CUPS), reached through connections of the program's own whose every wait
-// ends at a deadline. The requests may run on any thread; the print command runs them on a
-// thread of their own (boundedwait.h), so that the window never waits on the service.
+// The print service (CUPS) through libcups' destination API: the printers it offers, those it
+// has found on the network among them, what each can do, and the hand-over of one job. Every
+// call runs on a conversation's thread (conversation.h), never on the window's, and throws
+// PrinterError when the service cannot do what was asked.
 namespace print::service {
 
-// How long the print service may keep silent before a print or printer setup gives up.
-constexpr int StallMs = 3000;
-
-// Where a print goes: a queue by name, or the queue that is the default when it prints.
-struct Queue
+// A destination as printer setup lists it.
+struct Printer
 {
-    QString name; // empty for the default queue
-    // Options of the job: media, sides, colour mode.
-    using Option = std::pair<QByteArray, QByteArray>;
-    QList<Option> options;
+    // "queue" or "queue/instance", as the service names it.
+    QString name;
+    // What the service says of it (its description, or its make and model).
+    QString description;
+    bool isDefault = false;
 };
 
-// The requests of one print, made in order on one connection. Each throws PrinterError,
-// at once when the deadline has passed or `abandoned` is set.
-class Session final
+// What a destination can do, as printer setup offers it.
+struct Choices
 {
-public:
-    Session(QDeadlineTimer deadline, const std::atomic_bool& abandoned);
-    ~Session();
-    Q_DISABLE_COPY_MOVE(Session)
-
-    // The service answers. False where no service is running (nothing listens where it should
-    // be) or none is installed.
-    bool answers();
-    // The queue's name, once the service has said that it exists and takes jobs now.
-    QString readyQueue(const Queue& queue);
-    // Hands the document over as one job, held until the whole of it has been taken; throws
-    // unless the service has taken the whole of it and released the job to print.
-    void submit(const QString& queue, const Queue& settings, const QByteArray& pdf,
-                const QString& title);
-
-private:
-    struct Private;
-    Private* d;
+    QList<Paper> papers;
+    Paper defaultPaper = Paper::a4();
+    bool twoSided = false;
+    bool colour = false;
+    bool monochrome = false;
+    std::optional<Sides> defaultSides;
+    std::optional<ColourMode> defaultColourMode;
 };
 
-// While one lives on the GUI thread, the requests that Qt's print support makes there give up
-// once the service has kept silent for StallMs; the window is painted meanwhile (no input is
-// taken). After one stall every later request fails at once, and stalled() says so.
-class QtRequestLimit final
-{
-public:
-    QtRequestLimit();
-    ~QtRequestLimit();
-    Q_DISABLE_COPY_MOVE(QtRequestLimit)
+// The destinations the service offers, the ones it found on the network included.
+QList<Printer> printers(Conversation& conversation);
 
-    // Again before Qt may ask: libcups makes its connection anew after the service closed it.
-    void refresh();
-    // From now on Qt's requests fail at once: the service has been found silent.
-    void giveUp();
-    bool stalled() const;
+// What the named destination can do.
+Choices choices(const QString& name, Conversation& conversation);
 
-private:
-    // After a stall even a connection made anew goes nowhere, until the limit ends.
-    bool m_detached = false;
-};
+// One print: finds the destination (the default of this moment where the settings name
+// none), makes sure that it takes a job now, asks the conversation for the document and hands
+// it over as one job in the settings' paper, orientation, sides and colour mode. Returns once
+// the service has taken the whole document; throws unless the sheet has gone, or will go, to
+// the printer. A job it began and could not complete is cancelled.
+void print(const PrintSettings& settings, const QString& title, Conversation& conversation);
 
 } // namespace print::service

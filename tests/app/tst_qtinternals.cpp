@@ -2,15 +2,8 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QComboBox>
-#include <QDialogButtonBox>
 #include <QKeyEvent>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QSpinBox>
-#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -42,9 +35,6 @@ class TestQtInternals : public QObject
 
 private Q_SLOTS:
     void calendarYearEditorTakesTheTypedYear();
-    void printDialogCopiesTab();
-    void printDialogPrinterList();
-    void printDialogButtons();
 };
 
 void TestQtInternals::calendarYearEditorTakesTheTypedYear()
@@ -77,57 +67,6 @@ void TestQtInternals::calendarYearEditorTakesTheTypedYear()
              CHECKED_WITH("Enter in the year editor no longer takes the year and closes it"));
 }
 
-void TestQtInternals::printDialogCopiesTab()
-{
-    QPrinter printer;
-    QPrintDialog dialog(&printer);
-    const internals::CopiesTab copies = internals::printDialogCopiesTab(dialog);
-    QVERIFY2(copies, CHECKED_WITH("the print dialog's tabs and copiesTab are gone"));
-    // No translation is loaded here: the tab's title is Qt's own, and it asks for the copies
-    // and the range.
-    QCOMPARE(copies.tabs->tabText(copies.tabs->indexOf(copies.page)), u"Copies"_s);
-    QVERIFY(!copies.page->findChildren<QSpinBox*>().isEmpty());
-    QVERIFY(copies.page->findChildren<QRadioButton*>().size() >= 2);
-}
-
-void TestQtInternals::printDialogPrinterList()
-{
-    QPrinter printer;
-    QPrintDialog dialog(&printer);
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
-    dialog.open();
-    QComboBox* printers = internals::printDialogPrinterList(dialog);
-    QVERIFY2(printers, CHECKED_WITH("the print dialog's list of printers is gone"));
-    // With no print service the list holds only the file choice, its last entry.
-    QVERIFY2(printers->count() > 0 &&
-                 printers->itemText(printers->count() - 1) == u"Print to File (PDF)"_s,
-             CHECKED_WITH("the print dialog's last entry no longer prints to a file"));
-    dialog.reject();
-}
-
-void TestQtInternals::printDialogButtons()
-{
-    QPrinter printer;
-    QPrintDialog dialog(&printer);
-    QDialogButtonBox* buttons = internals::dialogButtons(dialog);
-    QVERIFY2(buttons, CHECKED_WITH("the print dialog holds no button box"));
-    QVERIFY2(buttons->button(QDialogButtonBox::Ok),
-             CHECKED_WITH("the print dialog's button box has no OK"));
-    QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel);
-    QVERIFY2(cancel, CHECKED_WITH("the print dialog's button box has no Cancel"));
-    dialog.open();
-    QTest::mouseClick(cancel, Qt::LeftButton);
-    QVERIFY(!dialog.isVisible());
-    QCOMPARE(dialog.result(), int(QDialog::Rejected));
-}
-
-int main(int argc, char** argv)
-{
-    // Before the print support loads: the dialog is built without any print service.
-    qputenv("CUPS_SERVER", "/nonexistent/likozor-no-print-service");
-    QApplication application(argc, argv);
-    TestQtInternals test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(TestQtInternals)
 
 #include "tst_qtinternals.moc"

@@ -1,28 +1,23 @@
 #include "heartbeat.h"
 #include "pagecheck.h"
 #include "pdftools.h"
+#include "setupdriver.h"
 #include "smalldisk.h"
 #include "templatesheet.h"
 #include "trywait.h"
 #include "warningcatcher.h"
 
 #include <forms/modal.h>
-#include <forms/qtinternals.h>
-#include <print/printersettings.h>
 #include <print/printing.h>
-#include <print/printservice.h>
+#include <print/printsetupdialog.h>
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QPrintDialog>
 #include <QProcess>
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,7 +52,7 @@ private Q_SLOTS:
     void warnsWhenTheSpoolCannotTakeTheWholeJob();
     void warnsAtOnceWhenTheServiceDoesNotAnswer_data();
     void warnsAtOnceWhenTheServiceDoesNotAnswer();
-    void givesUpOnQtsRequestsWhileTheDialogIsBuilt();
+    void setupTakesTheChoiceWithoutAskingTheService();
     // Last: it ends the scheduler.
     void warnsWhenTheSchedulerHasGone();
 
@@ -85,67 +80,10 @@ const QString First = u"Likozor_PDF"_s;
 const QString Second = u"Likozor_PDF_2"_s;
 constexpr int RenderDpi = 300;
 
-// Picks a queue in the dialog's list of printers, then presses one of its buttons.
-forms::Modal::Answer chooseQueue(const QString& queue, QDialogButtonBox::StandardButton press)
-{
-    return [queue, press](QDialog& dialog) {
-        auto* printers = forms::qtinternals::printDialogPrinterList(dialog);
-        auto* buttons = forms::qtinternals::dialogButtons(dialog);
-        if (!printers || !buttons || printers->findText(queue) < 0)
-            return int(QDialog::Rejected);
-        printers->setCurrentIndex(printers->findText(queue));
-        QTest::mouseClick(buttons->button(press), Qt::LeftButton);
-        return dialog.result();
-    };
-}
-
 // From the user's command to the warning, when the print service has stopped answering.
 constexpr qint64 NoHang = 5000;
 // The longest the window may stand still meanwhile.
 constexpr qint64 LongestStill = 500;
-
-// Picks the dialog's last entry, printing to a PDF file, and names the file; then OK.
-forms::Modal::Answer chooseFile(const QString& file)
-{
-    return [file](QDialog& dialog) {
-        QComboBox* printers = forms::qtinternals::printDialogPrinterList(dialog);
-        auto* name = dialog.findChild<QLineEdit*>(u"filename"_s);
-        auto* buttons = forms::qtinternals::dialogButtons(dialog);
-        if (!printers || !name || !buttons)
-            return int(QDialog::Rejected);
-        printers->setCurrentIndex(printers->count() - 1);
-        name->selectAll();
-        QTest::keyClicks(name, file);
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        return dialog.result();
-    };
-}
-
-// What the dialog shows when it opens: the chosen entry of its list and the file name.
-struct SetupShown
-{
-    QString printer;
-    bool toFile = false;
-    QString file;
-    bool fileEditable = false;
-};
-
-forms::Modal::Answer lookThenCancel(SetupShown& shown)
-{
-    return [&shown](QDialog& dialog) {
-        QComboBox* printers = forms::qtinternals::printDialogPrinterList(dialog);
-        auto* name = dialog.findChild<QLineEdit*>(u"filename"_s);
-        if (printers) {
-            shown.printer = printers->currentText();
-            shown.toFile = printers->currentIndex() == printers->count() - 1;
-        }
-        if (name) {
-            shown.file = name->text();
-            shown.fileEditable = name->isEnabled();
-        }
-        return int(QDialog::Rejected);
-    };
-}
 
 // Holds the test's scheduler stopped (SIGSTOP): it still takes connections but answers nothing.
 class PausedScheduler
@@ -225,7 +163,6 @@ void TestCupsPrint::printsTheSheetOnTheQueue()
 {
     QVERIFY(addQueue(First));
     print::Printing printing;
-    QCOMPARE(printing.printer().printerName(), First);
     sheet::SheetValue sheet = templatesheet::composed();
     QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
 
@@ -283,7 +220,8 @@ void TestCupsPrint::warnsAndSendsNoJob()
 
     print::Printing printing;
     if (situation == u"removed"_s) {
-        QCOMPARE(printing.printer().printerName(), First);
+        forms::Modal::setNextAnswer(setupdriver::choosePrinter(First));
+        QVERIFY(printing.printerSetup());
         QVERIFY(run(u"lpadmin"_s, {u"-x"_s, First}));
     }
     sheet::SheetValue sheet = templatesheet::composed();
@@ -300,12 +238,11 @@ void TestCupsPrint::setupChoiceTakesTheNextPrintToAnotherQueue()
     QVERIFY(addQueue(Second));
     QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
     print::Printing printing;
-    QCOMPARE(printing.printer().printerName(), First);
 
-    forms::Modal::setNextAnswer(chooseQueue(Second, QDialogButtonBox::Ok));
+    forms::Modal::setNextAnswer(setupdriver::choosePrinter(Second, QDialogButtonBox::Ok));
     QVERIFY(printing.printerSetup());
-    QCOMPARE(printing.printer().printerName(), Second);
-    QCOMPARE(printing.printer().outputFormat(), QPrinter::NativeFormat);
+    QCOMPARE(printing.settings().target, print::PrintSettings::Target::Queue);
+    QCOMPARE(printing.settings().queue, Second);
 
     sheet::SheetValue sheet = templatesheet::composed();
     QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
@@ -318,13 +255,13 @@ void TestCupsPrint::setupCancelledKeepsTheQueue()
     QVERIFY(addQueue(Second));
     QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
     print::Printing printing;
-    const print::PrinterSettings before = print::PrinterSettings::of(printing.printer());
+    const print::PrintSettings before = printing.settings();
 
-    // The list also offers printing to a PDF file; picking it writes into the printer at once.
-    for (const QString& choice : {Second, u"Print to File (PDF)"_s}) {
-        forms::Modal::setNextAnswer(chooseQueue(choice, QDialogButtonBox::Cancel));
+    // The list also offers printing to a PDF file.
+    for (const QString& choice : {Second, print::PrintSetupDialog::fileChoice()}) {
+        forms::Modal::setNextAnswer(setupdriver::choosePrinter(choice, QDialogButtonBox::Cancel));
         QVERIFY(!printing.printerSetup());
-        QVERIFY2(print::PrinterSettings::of(printing.printer()) == before, qPrintable(choice));
+        QVERIFY2(printing.settings() == before, qPrintable(choice));
     }
 
     sheet::SheetValue sheet = templatesheet::composed();
@@ -341,13 +278,13 @@ void TestCupsPrint::setupShowsWhereTheNextPrintGoes()
     sheet::SheetValue sheet = templatesheet::composed();
 
     // To a file: the page goes there and no job to a queue, and the dialog shows the file.
-    forms::Modal::setNextAnswer(chooseFile(file));
+    forms::Modal::setNextAnswer(setupdriver::chooseFile(file));
     QVERIFY(printing.printerSetup());
     QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
     QCOMPARE(pdftools::readText(file).size(), 1);
     QCOMPARE(jobs().size(), 0);
-    SetupShown shown;
-    forms::Modal::setNextAnswer(lookThenCancel(shown));
+    setupdriver::Shown shown;
+    forms::Modal::setNextAnswer(setupdriver::lookThenCancel(shown));
     QVERIFY(!printing.printerSetup());
     QVERIFY2(shown.toFile, qPrintable(shown.printer));
     QCOMPARE(shown.file, file);
@@ -355,13 +292,13 @@ void TestCupsPrint::setupShowsWhereTheNextPrintGoes()
 
     // Back to the queue: the page goes there, the file is left alone, the dialog shows the queue.
     QVERIFY(QFile::remove(file));
-    forms::Modal::setNextAnswer(chooseQueue(First, QDialogButtonBox::Ok));
+    forms::Modal::setNextAnswer(setupdriver::choosePrinter(First, QDialogButtonBox::Ok));
     QVERIFY(printing.printerSetup());
     QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
     QCOMPARE(waitForOnlyJob().queue, First);
     QVERIFY(!QFileInfo::exists(file));
     shown = {};
-    forms::Modal::setNextAnswer(lookThenCancel(shown));
+    forms::Modal::setNextAnswer(setupdriver::lookThenCancel(shown));
     QVERIFY(!printing.printerSetup());
     QCOMPARE(shown.printer, First);
     QVERIFY(!shown.toFile);
@@ -469,9 +406,7 @@ void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer_data()
     QTest::newRow("at a print after the printer was chosen") << u"later print"_s;
     QTest::newRow("while the page is handed over") << u"drawing"_s;
     QTest::newRow("as printer setup opens") << u"setup"_s;
-    QTest::newRow("with the setup dialog open, at OK") << u"setup ok"_s;
     QTest::newRow("with the setup dialog open, choosing another printer") << u"setup choice"_s;
-    QTest::newRow("with the setup dialog open on the file choice, at Enter") << u"setup file"_s;
 }
 
 void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer()
@@ -482,7 +417,7 @@ void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer()
     QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
     print::Printing printing;
     if (when == u"later print"_s) {
-        forms::Modal::setNextAnswer(chooseQueue(First, QDialogButtonBox::Ok));
+        forms::Modal::setNextAnswer(setupdriver::choosePrinter(First, QDialogButtonBox::Ok));
         QVERIFY(printing.printerSetup());
     }
     sheet::SheetValue sheet = templatesheet::composed();
@@ -509,28 +444,14 @@ void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer()
         warning.emplace();
     } else if (when.startsWith(u"setup "_s)) {
         forms::Modal::setNextAnswer([&](QDialog& dialog) {
-            auto* printers = forms::qtinternals::printDialogPrinterList(dialog);
-            auto* buttons = forms::qtinternals::dialogButtons(dialog);
-            if (!printers || !buttons)
+            QComboBox* printers = setupdriver::printerList(dialog);
+            if (!printers)
                 return int(QDialog::Rejected);
-            if (when == u"setup file"_s) {
-                // A new file, so that the dialog does not ask whether to overwrite one.
-                printers->setCurrentIndex(printers->count() - 1);
-                if (auto* name = dialog.findChild<QLineEdit*>(u"filename"_s))
-                    name->setText(QDir(qEnvironmentVariable("LIKOZOR_CUPS_ROOT"))
-                                      .filePath(u"setup-%1.pdf"_s.arg(jobs().size())));
-            }
             stopHere();
             // The warning follows the dialog.
             warning.emplace();
-            if (when == u"setup choice"_s) {
-                printers->setFocus();
-                QTest::keyClick(printers, Qt::Key_Down);
-            }
-            if (when == u"setup file"_s)
-                QTest::keyClick(buttons->button(QDialogButtonBox::Ok), Qt::Key_Return);
-            else
-                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            printers->setFocus();
+            QTest::keyClick(printers, Qt::Key_Down);
             return dialog.result();
         });
     } else {
@@ -566,37 +487,35 @@ void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer()
     QCOMPARE(job.state, IPP_JSTATE_COMPLETED);
 }
 
-void TestCupsPrint::givesUpOnQtsRequestsWhileTheDialogIsBuilt()
+void TestCupsPrint::setupTakesTheChoiceWithoutAskingTheService()
 {
-    // The print commands ask the service themselves just before Qt's print support does; a
-    // service that stops in the moment between meets this limit on Qt's own requests: the
-    // first gives up after a few seconds with the window painted, each later one after about
-    // a second of libcups' own, instead of a minute each.
+    // What the printers can do is asked as the dialog opens and as another is chosen; OK and
+    // the file choice need nothing more of the service.
     QVERIFY(addQueue(First));
-    QVERIFY(addQueue(Second));
-    const print::service::QtRequestLimit limit;
-    PausedScheduler paused;
-    QVERIFY(paused.paused());
-    Heartbeat heartbeat;
+    print::Printing printing;
+    const QString file =
+        QDir(qEnvironmentVariable("LIKOZOR_CUPS_ROOT")).filePath(u"setup-ok.pdf"_s);
+    std::optional<PausedScheduler> paused;
     QElapsedTimer timer;
-    timer.start();
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        QPrintDialog dialog(&printer);
-    }
-    const qint64 elapsed = timer.elapsed();
-    QVERIFY(limit.stalled());
-    constexpr qint64 QtsMinuteEach = 60000;
-    QVERIFY2(elapsed < QtsMinuteEach / 2, qPrintable(u"%1 ms"_s.arg(elapsed)));
-    qInfo("Qt's requests gave up after %lld ms, the window still for %lld ms at most", elapsed,
-          heartbeat.longestGapMs());
+    forms::Modal::setNextAnswer([&](QDialog& dialog) {
+        paused.emplace();
+        timer.start();
+        if (!setupdriver::pickFile(dialog, file))
+            return int(QDialog::Rejected);
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        return dialog.result();
+    });
+    QVERIFY(printing.printerSetup());
+    QVERIFY2(timer.elapsed() < LongestStill, qPrintable(u"%1 ms"_s.arg(timer.elapsed())));
+    QVERIFY(paused && paused->paused());
+    QCOMPARE(printing.settings().target, print::PrintSettings::Target::File);
+    QCOMPARE(printing.settings().fileName, file);
 }
 
 void TestCupsPrint::warnsWhenTheSchedulerHasGone()
 {
     QVERIFY(addQueue(First));
     print::Printing printing;
-    QCOMPARE(printing.printer().printerName(), First);
     const pid_t scheduler = qEnvironmentVariableIntValue("LIKOZOR_CUPS_SCHEDULER_PID");
     QVERIFY(scheduler > 0);
     QVERIFY(kill(scheduler, SIGKILL) == 0);

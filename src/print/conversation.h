@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace print {
+
+// How long the print service may keep silent before a print or printer setup gives up. A
+// service that answers, however slowly, is waited for.
+constexpr int SilenceMs = 3000;
+
+// One conversation with the print service, held on a thread of its own while the window waits
+// for it in one place (Conversation::run). The window goes on painting and takes no input
+// meanwhile, as under a modal window.
+//
+// The work says when it has heard from the service, and gives up by itself once the service
+// has kept silent for SilenceMs (its connections carry that limit). Where libcups waits with
+// no limit of ours, the window stops waiting a little later and the work is told it has been
+// given up; it ends on its own, touching nothing but its own state.
+class Conversation final
+{
+public:
+    // On the work's thread.
+    //
+    // The service answered, or a wait on it is still within the limit.
+    void heard();
+    // The service has been silent too long: the window stops waiting at once, since libcups
+    // may go on with waits of its own after one of ours has given up.
+    void silent() { m_silent.store(true); }
+    // The window no longer waits: end as soon as may be.
+    bool givenUp() const { return m_givenUp.load(); }
+    // For libcups' calls that take a cancel flag; set once the window has given up.
+    int* cancelFlag() { return &m_cancel; }
+    // Asks the window for the document to hand over and waits until it is drawn. Throws
+    // PrinterError if the window has given up or could not draw it.
+    QByteArray document();
+
+    // On the window's thread.
+    //
+    // Runs the work on a thread of its own and returns when it has ended; an exception it threw
+    // is thrown here. Throws PrinterError if the service has been silent too long for the work
+    // to end on its own, or the program is ending. `draw` gives the document when the work
+    // asks for it.
+    static void run(std::function<void(Conversation&)> work, std::function<QByteArray()> draw = {});
+
+    // For tests: how long the window waits beyond the work's own limit.
+    static constexpr int MarginMs = 1000;
+
+private:
+    Conversation();
+    qint64 silentForMs() const;
+    void giveUp();
+
+    std::atomic<qint64> m_lastHeard;
+    std::atomic_bool m_givenUp{false};
+    std::atomic_bool m_silent{false};
+    std::atomic_bool m_done{false};
+    int m_cancel = 0;
+    std::exception_ptr m_error;
+
+    std::mutex m_mutex;
+    std::condition_variable m_documentGiven;
+    bool m_documentWanted = false;
+    std::optional<QByteArray> m_document;
+};
+
+} // namespace print

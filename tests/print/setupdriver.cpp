@@ -1,0 +1,109 @@
+#include "setupdriver.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace setupdriver {
+
+QComboBox* list(QDialog& dialog, const char* name)
+{
+    return dialog.findChild<QComboBox*>(QString::fromLatin1(name));
+}
+
+QComboBox* printerList(QDialog& dialog)
+{
+    return list(dialog, "Printer");
+}
+
+bool pick(QDialog& dialog, const char* name, const QString& entry)
+{
+    QComboBox* box = list(dialog, name);
+    if (!box || box->findText(entry) < 0)
+        return false;
+    box->setCurrentIndex(box->findText(entry));
+    return box->currentText() == entry;
+}
+
+bool pickPrinter(QDialog& dialog, const QString& entry)
+{
+    return pick(dialog, "Printer", entry);
+}
+
+bool pickFile(QDialog& dialog, const QString& file)
+{
+    QComboBox* printers = printerList(dialog);
+    auto* name = dialog.findChild<QLineEdit*>(u"FileName"_s);
+    if (!printers || !name)
+        return false;
+    printers->setCurrentIndex(printers->count() - 1);
+    name->selectAll();
+    QTest::keyClicks(name, file);
+    return name->text() == file;
+}
+
+int press(QDialog& dialog, QDialogButtonBox::StandardButton button)
+{
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    if (!buttons || !buttons->button(button) || !dialog.isVisible())
+        return dialog.result();
+    QTest::mouseClick(buttons->button(button), Qt::LeftButton);
+    return dialog.result();
+}
+
+forms::Modal::Answer choosePrinter(const QString& entry, QDialogButtonBox::StandardButton button,
+                                   std::function<void(QDialog&)> more)
+{
+    return [entry, button, more](QDialog& dialog) {
+        if (!pickPrinter(dialog, entry) || !dialog.isVisible())
+            return int(QDialog::Rejected);
+        if (more)
+            more(dialog);
+        return press(dialog, button);
+    };
+}
+
+forms::Modal::Answer chooseFile(const QString& file, QDialogButtonBox::StandardButton button)
+{
+    return [file, button](QDialog& dialog) {
+        if (!pickFile(dialog, file))
+            return int(QDialog::Rejected);
+        return press(dialog, button);
+    };
+}
+
+forms::Modal::Answer lookThenCancel(Shown& shown)
+{
+    return [&shown](QDialog& dialog) {
+        shown.opened = true;
+        shown.title = dialog.windowTitle();
+        if (QComboBox* printers = printerList(dialog)) {
+            shown.printer = printers->currentText();
+            shown.toFile = printers->currentIndex() == printers->count() - 1;
+            for (int i = 0; i < printers->count(); ++i)
+                shown.printers << printers->itemText(i);
+        }
+        if (auto* name = dialog.findChild<QLineEdit*>(u"FileName"_s)) {
+            shown.file = name->text();
+            shown.fileEditable = name->isEnabled();
+        }
+        if (QComboBox* paper = list(dialog, "Paper"))
+            shown.paper = paper->currentText();
+        if (auto* landscape = dialog.findChild<QRadioButton*>(u"Landscape"_s))
+            shown.landscape = landscape->isChecked();
+        if (QComboBox* sides = list(dialog, "Sides"))
+            shown.sides = sides->currentText();
+        if (QComboBox* colour = list(dialog, "ColourMode"))
+            shown.colour = colour->currentText();
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+            shown.accept = buttons->button(QDialogButtonBox::Ok)->text();
+        return press(dialog, QDialogButtonBox::Cancel);
+    };
+}
+
+} // namespace setupdriver

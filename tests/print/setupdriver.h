@@ -1,0 +1,54 @@
+#pragma once
+
+#include <forms/modal.h>
+
+#include <QDialogButtonBox>
+#include <QString>
+
+#include <functional>
+
+class QComboBox;
+class QDialog;
+
+// Answers the printer-setup dialog as a user would: picks entries of its lists, types the
+// file name, presses OK or Cancel.
+namespace setupdriver {
+
+QComboBox* printerList(QDialog& dialog);
+QComboBox* list(QDialog& dialog, const char* name);
+
+// Picks the entry of the printer list with the given text; false where there is none.
+bool pickPrinter(QDialog& dialog, const QString& entry);
+// Picks the entry of one of the other lists ("Paper", "Sides", "ColourMode") by its text.
+bool pick(QDialog& dialog, const char* list, const QString& entry);
+// Picks printing to a file and types its name.
+bool pickFile(QDialog& dialog, const QString& file);
+// Presses a button of the dialog and gives its result.
+int press(QDialog& dialog, QDialogButtonBox::StandardButton button);
+
+// Picks the printer, does `more`, then presses the button.
+forms::Modal::Answer choosePrinter(const QString& entry,
+                                   QDialogButtonBox::StandardButton button = QDialogButtonBox::Ok,
+                                   std::function<void(QDialog&)> more = {});
+forms::Modal::Answer chooseFile(const QString& file,
+                                QDialogButtonBox::StandardButton button = QDialogButtonBox::Ok);
+
+// What the dialog shows when it opens.
+struct Shown
+{
+    bool opened = false;
+    QString title;
+    QString printer;
+    bool toFile = false;
+    QString file;
+    bool fileEditable = false;
+    QString paper;
+    bool landscape = false;
+    QString sides;
+    QString colour;
+    QStringList printers;
+    QString accept;
+};
+forms::Modal::Answer lookThenCancel(Shown& shown);
+
+} // namespace setupdriver
