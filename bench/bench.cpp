@@ -340,14 +340,16 @@ int main(int argc, char* argv[])
         } else if (mode == u"compose") {
             status = compose(number(1));
         } else if (mode == u"print-pdf") {
-            QPrinter& printer = mainFrm.printing().printer();
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(arguments.value(1));
+            print::PrintSettings settings;
+            settings.target = print::PrintSettings::Target::File;
+            settings.fileName = arguments.value(1);
+            mainFrm.printing().setSettings(settings);
             status = printRuns(mainFrm, number(2));
         } else if (mode == u"print-queue") {
-            QPrinter& printer = mainFrm.printing().printer();
-            printer.setOutputFormat(QPrinter::NativeFormat);
-            printer.setPrinterName(arguments.value(1));
+            print::PrintSettings settings;
+            settings.target = print::PrintSettings::Target::Queue;
+            settings.queue = arguments.value(1);
+            mainFrm.printing().setSettings(settings);
             status = printRuns(mainFrm, number(2));
         }
     } else {

@@ -9,7 +9,11 @@
 
 #include <sys/socket.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <thread>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -36,8 +40,9 @@ constexpr double StepSeconds = 0.25;
 class Silence final
 {
 public:
-    explicit Silence(Conversation& conversation)
+    explicit Silence(Conversation& conversation, const std::atomic_bool* stop = nullptr)
         : m_conversation(conversation)
+        , m_stop(stop)
     {
         m_clock.start();
     }
@@ -59,7 +64,7 @@ private:
 
     bool goOn()
     {
-        if (m_gaveUp || m_conversation.givenUp())
+        if (m_gaveUp || m_conversation.givenUp() || (m_stop && m_stop->load()))
             return false;
         const qint64 now = m_clock.elapsed();
         constexpr auto Step = qint64(StepSeconds * 1000);
@@ -77,6 +82,7 @@ private:
     }
 
     Conversation& m_conversation;
+    const std::atomic_bool* m_stop;
     QElapsedTimer m_clock;
     qint64 m_lastStep = -1;
     qint64 m_silentSince = 0;
@@ -116,8 +122,53 @@ Connection connectToService(Conversation& conversation, Silence& silence)
     return http;
 }
 
+// While libcups waits on connections of its own, which no limit of ours reaches (setting up
+// the local queue of a printer found on the network takes seconds), asks the scheduler on a
+// connection of ours whether it still answers: a scheduler that answers is waited for, one
+// that has gone silent ends the conversation as any other silence does.
+class Probe final
+{
+public:
+    explicit Probe(Conversation& conversation)
+        : m_thread([this, &conversation] { run(conversation); })
+    {
+    }
+    ~Probe()
+    {
+        m_stop.store(true);
+        m_thread.join();
+    }
+    Q_DISABLE_COPY_MOVE(Probe)
+
+private:
+    void run(Conversation& conversation)
+    {
+        Silence silence(conversation, &m_stop);
+        Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
+                                     1, SilenceMs, conversation.cancelFlag()));
+        if (!http)
+            return;
+        silence.watch(http.get());
+        constexpr auto Pause = std::chrono::milliseconds(500);
+        auto next = std::chrono::steady_clock::now();
+        while (!m_stop.load() && !conversation.givenUp() && !silence.gaveUp()) {
+            if (std::chrono::steady_clock::now() >= next) {
+                ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+                ippDelete(cupsDoRequest(http.get(), request, "/"));
+                if (!silence.gaveUp() && !m_stop.load())
+                    conversation.heard();
+                next = std::chrono::steady_clock::now() + Pause;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    std::atomic_bool m_stop{false};
+    std::thread m_thread;
+};
+
 // The named destination, or with no name the default of this moment: the user's own, else the
-// service's, else the first it offers, as printer setup lists them.
+// service's, else the first of its queues.
 Dest findDest(http_t* http, const QString& name, Conversation& conversation, const Silence& silence)
 {
     const qsizetype slash = name.indexOf(u'/');
@@ -143,9 +194,13 @@ Dest findDest(http_t* http, const QString& name, Conversation& conversation, con
         cupsFreeDests(count, all);
         silence.check();
     }
+    // A queue of the service's: a printer it has only found on the network is printed to
+    // once chosen in printer setup.
     cups_dest_t* first = nullptr;
-    if (count > 0)
-        cupsCopyDest(all, 0, &first);
+    for (int i = 0; i < count && !first; ++i) {
+        if (cupsGetOption("printer-uri-supported", all[i].num_options, all[i].options))
+            cupsCopyDest(&all[i], 0, &first);
+    }
     cupsFreeDests(count, all);
     if (!first)
         throw PrinterError(u"no printer ("_s + lastError() + u')');
@@ -201,9 +256,13 @@ Connected connectToDest(http_t* service, cups_dest_t* dest, Conversation& conver
 {
     Connected connected;
     char resource[1024] = {};
+    std::optional<Probe> probe;
+    if (!cupsGetOption("printer-uri-supported", dest->num_options, dest->options))
+        probe.emplace(conversation);
     connected.own.reset(cupsConnectDest(dest, CUPS_DEST_FLAGS_NONE, SilenceMs,
                                         conversation.cancelFlag(), resource, sizeof resource,
                                         nullptr, nullptr));
+    probe.reset();
     conversation.heard();
     silence.check();
     // A handle that is not connected would connect again at the next request, with no limit.
@@ -340,7 +399,11 @@ QList<Printer> printers(Conversation& conversation)
         },
         &found);
     conversation.heard();
-    if (!listed && failed(cupsLastError()) && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
+    // No service running, or none installed, is an answer: setup still prints to a file. One
+    // that has gone silent is not.
+    if (const ipp_status_t status = cupsLastError(); !listed && failed(status) &&
+                                                     status != IPP_STATUS_ERROR_NOT_FOUND &&
+                                                     status != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
         throw PrinterError(u"the print service does not list its printers: "_s + lastError());
     return found.printers;
 }
@@ -358,15 +421,20 @@ Choices choices(const QString& name, Conversation& conversation)
     const int count = cupsGetDestMediaCount(http, dest.get(), info, CUPS_MEDIA_FLAGS_DEFAULT);
     for (int i = 0; i < count; ++i) {
         cups_size_t size = {};
-        if (cupsGetDestMediaByIndex(http, dest.get(), info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size) &&
-            size.width > 0 && size.length > 0)
-            result.papers.append({QString::fromUtf8(size.media), size.width, size.length});
+        if (!cupsGetDestMediaByIndex(http, dest.get(), info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size) ||
+            size.width <= 0 || size.length <= 0)
+            continue;
+        Paper paper{QString::fromUtf8(size.media), size.width, size.length};
+        // A driver gives its sizes in points, a little off the standard's: A4 as 209.9 mm.
+        if (const pwg_media_t* standard = pwgMediaForPWG(size.media))
+            std::tie(paper.width, paper.length) = std::pair(standard->width, standard->length);
+        result.papers.append(paper);
     }
     if (result.papers.isEmpty())
         result.papers.append(Paper::a4());
     result.defaultPaper = result.papers.first();
     for (const Paper& paper : std::as_const(result.papers)) {
-        if (paper.width == Paper::a4().width && paper.length == Paper::a4().length)
+        if (paper.sameSize(Paper::a4()))
             result.defaultPaper = paper;
     }
     if (ipp_attribute_t* media = cupsFindDestDefault(http, dest.get(), info, CUPS_MEDIA)) {

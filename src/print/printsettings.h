@@ -18,6 +18,12 @@ struct Paper
     int length = 0;
 
     bool operator==(const Paper&) const = default;
+    // The same size, within the millimetre by which the drivers' sizes differ.
+    bool sameSize(const Paper& other) const
+    {
+        constexpr int Tolerance = 100;
+        return qAbs(width - other.width) <= Tolerance && qAbs(length - other.length) <= Tolerance;
+    }
 
     // A4, the paper the sheet is made for at 1.5 times.
     static Paper a4() { return {QStringLiteral("iso_a4_210x297mm"), 21000, 29700}; }

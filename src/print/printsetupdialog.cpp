@@ -203,7 +203,7 @@ void PrintSetupDialog::offer(const service::Choices& choices, const PrintSetting
     int chosen = -1;
     int standard = 0;
     for (const Paper& each : std::as_const(m_choices.papers)) {
-        if (each.width == settings.paper.width && each.length == settings.paper.length)
+        if (chosen < 0 && each.sameSize(settings.paper))
             chosen = m_paper->count();
         if (each == m_choices.defaultPaper)
             standard = m_paper->count();

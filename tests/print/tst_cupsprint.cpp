@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -53,6 +54,10 @@ private Q_SLOTS:
     void warnsAtOnceWhenTheServiceDoesNotAnswer_data();
     void warnsAtOnceWhenTheServiceDoesNotAnswer();
     void setupTakesTheChoiceWithoutAskingTheService();
+    void printsToAPrinterFoundOnTheNetwork();
+    void printsOnAQueueWithoutADriver();
+    void theJobCarriesWhatSetupChose_data();
+    void theJobCarriesWhatSetupChose();
     // Last: it ends the scheduler.
     void warnsWhenTheSchedulerHasGone();
 
@@ -70,6 +75,13 @@ private:
     static bool run(const QString& program, const QStringList& arguments);
     static bool addQueue(const QString& name);
     static QString spooledDocument(int job);
+    // The job's attributes at the scheduler, as text.
+    static QMap<QString, QString> jobAttributes(int job);
+    // What the test's driverless printer has received since the test function began.
+    QStringList receivedDocuments() const;
+    static void checkPage(const QString& document, const sheet::SheetValue& sheet);
+
+    QStringList m_oldDocuments;
 
     int m_lastOldJob = 0;
 };
@@ -149,14 +161,19 @@ void TestCupsPrint::init()
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     QStringList queues;
-    for (int i = 0; i < count; ++i)
-        queues << QString::fromUtf8(dests[i].name);
+    for (int i = 0; i < count; ++i) {
+        // The queues the scheduler has; not the printers it has only found on the network.
+        if (cupsGetOption("printer-uri-supported", dests[i].num_options, dests[i].options))
+            queues << QString::fromUtf8(dests[i].name);
+    }
     cupsFreeDests(count, dests);
     for (const QString& queue : std::as_const(queues))
         QVERIFY(run(u"lpadmin"_s, {u"-x"_s, queue}));
     m_lastOldJob = 0;
     for (const Job& job : jobs())
         m_lastOldJob = qMax(m_lastOldJob, job.id);
+    m_oldDocuments.clear();
+    m_oldDocuments = receivedDocuments();
 }
 
 void TestCupsPrint::printsTheSheetOnTheQueue()
@@ -171,24 +188,9 @@ void TestCupsPrint::printsTheSheetOnTheQueue()
     QCOMPARE(job.state, IPP_JSTATE_COMPLETED);
 
     // The document as the scheduler received it; cups-pdf's own output has lost its text.
-    const QString document = spooledDocument(job.id);
-    QString error;
-    const QList<pdftools::Page> pages = pdftools::readText(document, &error);
-    QVERIFY2(pages.size() == 1, qPrintable(error));
-    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
-    QVERIFY(qAbs(pages.first().size.width() - a4.width()) < 0.5);
-    QVERIFY(qAbs(pages.first().size.height() - a4.height()) < 0.5);
-    for (int i = 0; i < sheet.labels.size(); ++i) {
-        const QString problem = pagecheck::label(pages.first(), sheet.labels.at(i));
-        QVERIFY2(problem.isEmpty(), qPrintable(u"Label1(%1): "_s.arg(i) + problem));
-    }
-    const QString text = pagecheck::text(pages.first(), sheet);
-    QVERIFY2(text.isEmpty(), qPrintable(text));
-    const QImage page = pdftools::render(document, RenderDpi);
-    for (int i = 0; i < sheet.rules.size(); ++i) {
-        const QString problem = pagecheck::rule(page, RenderDpi, sheet.rules.at(i));
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    }
+    checkPage(spooledDocument(job.id), sheet);
+    if (QTest::currentTestFailed())
+        return;
 
     // Where cups-pdf may write, its page arrived too.
     if (const QString output = qEnvironmentVariable("LIKOZOR_CUPS_OUTPUT"); !output.isEmpty()) {
@@ -512,6 +514,117 @@ void TestCupsPrint::setupTakesTheChoiceWithoutAskingTheService()
     QCOMPARE(printing.settings().fileName, file);
 }
 
+void TestCupsPrint::printsToAPrinterFoundOnTheNetwork()
+{
+    const QString found = qEnvironmentVariable("LIKOZOR_IPP_PRINTER");
+    if (found.isEmpty())
+        QSKIP("no driverless printer beside the test's scheduler (see cups-harness.sh)");
+    // The service has only found it: it has no queue of its own yet.
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    int queues = 0;
+    for (int i = 0; i < count; ++i)
+        queues +=
+            cupsGetOption("printer-uri-supported", dests[i].num_options, dests[i].options) ? 1 : 0;
+    cupsFreeDests(count, dests);
+    QCOMPARE(queues, 0);
+
+    // Printer setup lists it, and the print goes there.
+    print::Printing printing;
+    setupdriver::Shown shown;
+    forms::Modal::setNextAnswer(setupdriver::lookThenCancel(shown));
+    QVERIFY(!printing.printerSetup());
+    QVERIFY2(shown.printers.contains(found), qPrintable(shown.printers.join(u", "_s)));
+    forms::Modal::setNextAnswer(setupdriver::choosePrinter(found));
+    QVERIFY(printing.printerSetup());
+    sheet::SheetValue sheet = templatesheet::composed();
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+
+    TRY_VERIFY_WITH_TIMEOUT(receivedDocuments().size() == 1, 20000);
+    checkPage(receivedDocuments().constFirst(), sheet);
+}
+
+void TestCupsPrint::printsOnAQueueWithoutADriver()
+{
+    const QString uri = qEnvironmentVariable("LIKOZOR_IPP_URI");
+    if (uri.isEmpty())
+        QSKIP("no driverless printer beside the test's scheduler (see cups-harness.sh)");
+    // As `lpadmin -p Raw -E -v ipp://...` makes it: the printer's own media names are not the
+    // driver's, and a job in a name it does not know is cancelled at the printer.
+    QVERIFY(run(u"lpadmin"_s, {u"-p"_s, u"Raw"_s, u"-E"_s, u"-v"_s, uri}));
+    print::Printing printing;
+    sheet::SheetValue sheet = templatesheet::composed();
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    const Job job = waitForOnlyJob();
+    QCOMPARE(job.state, IPP_JSTATE_COMPLETED);
+    QCOMPARE(jobAttributes(job.id).value(u"media"_s), u"iso_a4_210x297mm"_s);
+    TRY_VERIFY_WITH_TIMEOUT(receivedDocuments().size() == 1, 20000);
+    checkPage(receivedDocuments().constFirst(), sheet);
+}
+
+void TestCupsPrint::theJobCarriesWhatSetupChose_data()
+{
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QString>("sides");
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QString>("media");
+    QTest::addColumn<QString>("expectedSides");
+    QTest::addColumn<QString>("expectedColour");
+    QTest::newRow("A4, portrait, one-sided, in colour")
+        << u"A4"_s << false << u"Нет"_s << u"Цветная"_s << u"iso_a4_210x297mm"_s << u"one-sided"_s
+        << u"color"_s;
+    QTest::newRow("A4, landscape, on the long edge, black and white")
+        << u"A4"_s << true << u"По длинному краю"_s << u"Чёрно-белая"_s << u"iso_a4_210x297mm"_s
+        << u"two-sided-long-edge"_s << u"monochrome"_s;
+    QTest::newRow("Letter, portrait, on the short edge, in colour")
+        << u"Letter"_s << false << u"По короткому краю"_s << u"Цветная"_s << u"na_letter_8.5x11in"_s
+        << u"two-sided-short-edge"_s << u"color"_s;
+}
+
+void TestCupsPrint::theJobCarriesWhatSetupChose()
+{
+    QFETCH(QString, paper);
+    QFETCH(bool, landscape);
+    QFETCH(QString, sides);
+    QFETCH(QString, colour);
+    QFETCH(QString, media);
+    QFETCH(QString, expectedSides);
+    QFETCH(QString, expectedColour);
+    const QString found = qEnvironmentVariable("LIKOZOR_IPP_PRINTER");
+    if (found.isEmpty())
+        QSKIP("no driverless printer beside the test's scheduler (see cups-harness.sh)");
+
+    print::Printing printing;
+    bool chosen = false;
+    forms::Modal::setNextAnswer(
+        setupdriver::choosePrinter(found, QDialogButtonBox::Ok, [&](QDialog& dialog) {
+            QComboBox* papers = setupdriver::list(dialog, "Paper");
+            const qsizetype at = papers ? papers->findText(paper, Qt::MatchStartsWith) : -1;
+            if (at < 0)
+                return;
+            papers->setCurrentIndex(int(at));
+            if (landscape)
+                QTest::mouseClick(dialog.findChild<QWidget*>(u"Landscape"_s), Qt::LeftButton);
+            chosen = setupdriver::pick(dialog, "Sides", sides) &&
+                     setupdriver::pick(dialog, "ColourMode", colour);
+        }));
+    QVERIFY(printing.printerSetup());
+    QVERIFY(chosen);
+    sheet::SheetValue sheet = templatesheet::composed();
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+
+    const Job job = waitForOnlyJob();
+    const QMap<QString, QString> attributes = jobAttributes(job.id);
+    QCOMPARE(attributes.value(u"media"_s), media);
+    QCOMPARE(attributes.value(u"orientation-requested"_s),
+             landscape ? u"landscape"_s : u"portrait"_s);
+    QCOMPARE(attributes.value(u"sides"_s), expectedSides);
+    QCOMPARE(attributes.value(u"print-color-mode"_s), expectedColour);
+    QCOMPARE(job.state, IPP_JSTATE_COMPLETED);
+    TRY_VERIFY_WITH_TIMEOUT(receivedDocuments().size() == 1, 20000);
+}
+
 void TestCupsPrint::warnsWhenTheSchedulerHasGone()
 {
     QVERIFY(addQueue(First));
@@ -530,6 +643,63 @@ void TestCupsPrint::warnsWhenTheSchedulerHasGone()
     QVERIFY2(timer.elapsed() < NoHang, qPrintable(u"%1 ms"_s.arg(timer.elapsed())));
     QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
     QCOMPARE(sheet.labels.at(18).caption, u"глазами."_s);
+}
+
+void TestCupsPrint::checkPage(const QString& document, const sheet::SheetValue& sheet)
+{
+    QString error;
+    const QList<pdftools::Page> pages = pdftools::readText(document, &error);
+    QVERIFY2(pages.size() == 1, qPrintable(error));
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+    QVERIFY(qAbs(pages.first().size.width() - a4.width()) < 0.5);
+    QVERIFY(qAbs(pages.first().size.height() - a4.height()) < 0.5);
+    for (int i = 0; i < sheet.labels.size(); ++i) {
+        const QString problem = pagecheck::label(pages.first(), sheet.labels.at(i));
+        QVERIFY2(problem.isEmpty(), qPrintable(u"Label1(%1): "_s.arg(i) + problem));
+    }
+    const QString text = pagecheck::text(pages.first(), sheet);
+    QVERIFY2(text.isEmpty(), qPrintable(text));
+    const QImage page = pdftools::render(document, RenderDpi);
+    for (int i = 0; i < sheet.rules.size(); ++i) {
+        const QString problem = pagecheck::rule(page, RenderDpi, sheet.rules.at(i));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+}
+
+QMap<QString, QString> TestCupsPrint::jobAttributes(int job)
+{
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/jobs/");
+    QMap<QString, QString> attributes;
+    for (ipp_attribute_t* attribute = ippFirstAttribute(response); attribute;
+         attribute = ippNextAttribute(response)) {
+        if (!ippGetName(attribute) || ippGetGroupTag(attribute) != IPP_TAG_JOB)
+            continue;
+        char value[1024];
+        ippAttributeString(attribute, value, sizeof value);
+        attributes.insert(QString::fromUtf8(ippGetName(attribute)), QString::fromUtf8(value));
+    }
+    ippDelete(response);
+    return attributes;
+}
+
+QStringList TestCupsPrint::receivedDocuments() const
+{
+    const QString spool = qEnvironmentVariable("LIKOZOR_IPP_SPOOL");
+    if (spool.isEmpty())
+        return {};
+    QStringList documents;
+    QDirIterator files(spool, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        if (!file.endsWith(u".attributes"_s) && !m_oldDocuments.contains(file))
+            documents << file;
+    }
+    return documents;
 }
 
 QList<TestCupsPrint::Job> TestCupsPrint::jobs() const

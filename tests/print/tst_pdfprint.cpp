@@ -1,24 +1,24 @@
 #include "pagecheck.h"
 #include "pdftools.h"
+#include "setupdriver.h"
 #include "smalldisk.h"
 #include "templatesheet.h"
 #include "warningcatcher.h"
 
 #include <forms/modal.h>
-#include <forms/qtinternals.h>
-#include <print/cupslibrary.h>
-#include <print/printersettings.h>
 #include <print/printing.h>
+#include <print/printsetupdialog.h>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPrintDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
-#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,7 +28,7 @@
 
 using namespace Qt::StringLiterals;
 
-// Printing through QPrinter into a PDF file, read back with poppler-utils. No print service
+// Printing into a PDF file, read back with poppler-utils, and printer setup. No print service
 // is reachable here, so the machine's printers play no part.
 class TestPdfPrint : public QObject
 {
@@ -47,15 +47,19 @@ private Q_SLOTS:
     void drawsTheRulesAsSolidDarkLines();
     void printsAVeryLongCaptionOnOneRowCutAtTheEdge();
     void leavesHiddenLabelsOffThePage();
+    void printsOnThePaperAndInTheOrientationChosen_data();
+    void printsOnThePaperAndInTheOrientationChosen();
     void warnsWithoutPrinting_data();
     void warnsWithoutPrinting();
-    void setupWritesTheChoiceIntoThePrinterOfTheRun();
+    void setupWritesTheChoiceIntoTheSettingsOfTheRun();
     void printsOrWarnsWhenTheChosenFolderIsReadOnly();
-    void setupCancelledLeavesThePrinterAsItWas();
+    void setupCancelledLeavesTheSettingsAsTheyWere_data();
+    void setupCancelledLeavesTheSettingsAsTheyWere();
     void setupAsksNeitherRangeNorCopies();
     void warnsAndLeavesNoPartialFileOnAFullDisk();
     void printsOnceTheDiskHasRoomAgain();
-    void namesAFunctionThatThePrintLibraryLacks();
+    // Last, after the prints and the setups of the run.
+    void loadsNoQtPrintSupport();
 
 private:
     QString printTemplate(sheet::SheetValue& sheet, const QString& name);
@@ -70,27 +74,71 @@ namespace {
 
 constexpr int RenderDpi = 300;
 
-// Presses the dialog's button of the given role, as the user would.
-forms::Modal::Answer pressButton(QDialogButtonBox::StandardButton which,
-                                 std::function<void(QDialog&)> before = {})
+// Printing to the file on the paper, in the orientation.
+print::PrintSettings toFile(const QString& file, const print::Paper& paper = print::Paper::a4(),
+                            QPageLayout::Orientation orientation = QPageLayout::Portrait)
 {
-    return [which, before](QDialog& dialog) {
-        if (before)
-            before(dialog);
-        auto* buttons = forms::qtinternals::dialogButtons(dialog);
-        if (!buttons || !buttons->button(which))
+    print::PrintSettings settings;
+    settings.target = print::PrintSettings::Target::File;
+    settings.fileName = file;
+    settings.paper = paper;
+    settings.orientation = orientation;
+    return settings;
+}
+
+// Picks the paper of the dialog's list by the name its entry starts with ("A5").
+bool pickPaper(QDialog& dialog, const QString& name)
+{
+    QComboBox* papers = setupdriver::list(dialog, "Paper");
+    if (!papers)
+        return false;
+    for (int i = 0; i < papers->count(); ++i) {
+        if (papers->itemText(i).startsWith(name + u" ("_s)) {
+            papers->setCurrentIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Clicks the orientation's button, as the user would.
+bool pickOrientation(QDialog& dialog, QPageLayout::Orientation orientation)
+{
+    auto* button = dialog.findChild<QRadioButton*>(
+        orientation == QPageLayout::Landscape ? u"Landscape"_s : u"Portrait"_s);
+    if (!button)
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return button->isChecked();
+}
+
+// Chooses printing to the file on the named paper in the orientation, in the printer-setup
+// dialog, and presses the button; `chosen` tells whether the dialog took every choice.
+forms::Modal::Answer chooseFileOn(const QString& file, const QString& paper,
+                                  QPageLayout::Orientation orientation,
+                                  QDialogButtonBox::StandardButton button, bool* chosen = nullptr)
+{
+    return [=](QDialog& dialog) {
+        const bool taken = qobject_cast<print::PrintSetupDialog*>(&dialog) &&
+                           setupdriver::pickFile(dialog, file) && pickPaper(dialog, paper) &&
+                           pickOrientation(dialog, orientation);
+        if (chosen)
+            *chosen = taken;
+        if (!taken)
             return int(QDialog::Rejected);
-        QTest::mouseClick(buttons->button(which), Qt::LeftButton);
-        return dialog.result();
+        return setupdriver::press(dialog, button);
     };
 }
 
-void typeFileName(QDialog& dialog, const QString& file)
+bool sameSize(const QSizeF& printed, const QSizeF& expected)
 {
-    auto* edit = dialog.findChild<QLineEdit*>(u"filename"_s);
-    QVERIFY(edit);
-    edit->selectAll();
-    QTest::keyClicks(edit, file);
+    return qAbs(printed.width() - expected.width()) < 0.5 &&
+           qAbs(printed.height() - expected.height()) < 0.5;
+}
+
+QString sizeText(const QSizeF& size)
+{
+    return u"%1 x %2 mm"_s.arg(size.width()).arg(size.height());
 }
 
 } // namespace
@@ -98,13 +146,6 @@ void typeFileName(QDialog& dialog, const QString& file)
 void TestPdfPrint::initTestCase()
 {
     forms::Modal::requireAnswers();
-    if (qEnvironmentVariableIsSet("LIKOZOR_TEST_NO_PRINT_SUPPORT")) {
-        print::Printing printing;
-        QCOMPARE(printing.printer().outputFormat(), QPrinter::PdfFormat);
-        QFile maps(u"/proc/self/maps"_s);
-        QVERIFY(maps.open(QIODevice::ReadOnly));
-        QVERIFY(!maps.readAll().contains("printersupport"));
-    }
     QVERIFY(m_dir.isValid());
     m_pdf = printTemplate(m_sheet, u"sheet.pdf"_s);
     QString error;
@@ -116,8 +157,7 @@ QString TestPdfPrint::printTemplate(sheet::SheetValue& sheet, const QString& nam
 {
     const QString file = m_dir.filePath(name);
     print::Printing printing;
-    printing.printer().setOutputFileName(file);
-    printing.printer().setPageSize(QPageSize(QPageSize::A4));
+    printing.setSettings(toFile(file));
     if (!printing.printResult(sheet, templatesheet::takeCaptions(sheet)))
         return {};
     return file;
@@ -241,18 +281,70 @@ void TestPdfPrint::leavesHiddenLabelsOffThePage()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
+void TestPdfPrint::printsOnThePaperAndInTheOrientationChosen_data()
+{
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<int>("orientation");
+    // The paper as the print service names it, always upright.
+    QTest::addColumn<QSizeF>("paperSize");
+    // The page as printed.
+    QTest::addColumn<QSizeF>("pageSize");
+    QTest::newRow("A4 landscape is a page 297 mm wide and 210 mm high")
+        << u"A4"_s << int(QPageLayout::Landscape) << QSizeF(210, 297) << QSizeF(297, 210);
+    QTest::newRow("A5 portrait is a page 148 mm wide and 210 mm high")
+        << u"A5"_s << int(QPageLayout::Portrait) << QSizeF(148, 210) << QSizeF(148, 210);
+    QTest::newRow("A5 landscape is a page 210 mm wide and 148 mm high")
+        << u"A5"_s << int(QPageLayout::Landscape) << QSizeF(148, 210) << QSizeF(210, 148);
+    QTest::newRow("A3 portrait is a page 297 mm wide and 420 mm high")
+        << u"A3"_s << int(QPageLayout::Portrait) << QSizeF(297, 420) << QSizeF(297, 420);
+}
+
+void TestPdfPrint::printsOnThePaperAndInTheOrientationChosen()
+{
+    QFETCH(QString, paper);
+    QFETCH(int, orientation);
+    QFETCH(QSizeF, paperSize);
+    QFETCH(QSizeF, pageSize);
+    const QString file = m_dir.filePath(u"paper-%1-%2.pdf"_s.arg(paper).arg(orientation));
+    print::Printing printing;
+    forms::Modal::setNextAnswer(
+        chooseFileOn(file, paper, QPageLayout::Orientation(orientation), QDialogButtonBox::Ok));
+    QVERIFY(printing.printerSetup());
+    const print::PrintSettings chosen = printing.settings();
+    QCOMPARE(chosen.fileName, file);
+    QCOMPARE(chosen.orientation, QPageLayout::Orientation(orientation));
+    QCOMPARE(chosen.paper.width, qRound(paperSize.width() * 100));
+    QCOMPARE(chosen.paper.length, qRound(paperSize.height() * 100));
+
+    sheet::SheetValue sheet = templatesheet::composed();
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    const QList<pdftools::Page> pages = pdftools::readText(file);
+    QCOMPARE(pages.size(), 1);
+    QVERIFY2(sameSize(pages.first().size, pageSize),
+             qPrintable(u"a page of "_s + sizeText(pages.first().size)));
+    // From the paper's corner at 1.5 times, as on A4: the heading, the first line and the
+    // closing word, which each of these pages holds.
+    for (int i : {0, 4, 18}) {
+        const QString problem = pagecheck::label(pages.first(), sheet.labels.at(i));
+        QVERIFY2(problem.isEmpty(), qPrintable(u"Label1(%1): "_s.arg(i) + problem));
+    }
+}
+
 void TestPdfPrint::warnsWithoutPrinting_data()
 {
+    QTest::addColumn<bool>("printsToFile");
     QTest::addColumn<QString>("outputFile");
-    QTest::newRow("no printer is installed") << QString();
-    QTest::newRow("the output file is a folder") << u"folder"_s;
-    QTest::newRow("the output file's folder does not exist") << u"missing/sheet.pdf"_s;
+    QTest::newRow("no print service is reachable for the default queue") << false << QString();
+    QTest::newRow("printing to a file without a name") << true << QString();
+    QTest::newRow("the output file is a folder") << true << u"folder"_s;
+    QTest::newRow("the output file's folder does not exist") << true << u"missing/sheet.pdf"_s;
     // Fails for root as well, which is not stopped by permissions.
-    QTest::newRow("the output file's folder is a regular file") << u"plain.txt/sheet.pdf"_s;
+    QTest::newRow("the output file's folder is a regular file") << true << u"plain.txt/sheet.pdf"_s;
 }
 
 void TestPdfPrint::warnsWithoutPrinting()
 {
+    QFETCH(bool, printsToFile);
     QFETCH(QString, outputFile);
     QDir().mkpath(m_dir.filePath(u"folder"_s));
     QFile plain(m_dir.filePath(u"plain.txt"_s));
@@ -260,8 +352,9 @@ void TestPdfPrint::warnsWithoutPrinting()
     plain.close();
 
     print::Printing printing;
-    if (!outputFile.isEmpty())
-        printing.printer().setOutputFileName(m_dir.filePath(outputFile));
+    QCOMPARE(printing.settings().target, print::PrintSettings::Target::DefaultQueue);
+    if (printsToFile)
+        printing.setSettings(toFile(outputFile.isEmpty() ? QString() : m_dir.filePath(outputFile)));
     sheet::SheetValue sheet = templatesheet::stored();
     WarningCatcher warning;
     QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
@@ -272,19 +365,36 @@ void TestPdfPrint::warnsWithoutPrinting()
         QVERIFY(!QFileInfo(m_dir.filePath(outputFile)).isFile());
 }
 
-void TestPdfPrint::setupWritesTheChoiceIntoThePrinterOfTheRun()
+void TestPdfPrint::setupWritesTheChoiceIntoTheSettingsOfTheRun()
 {
     print::Printing printing;
     const QString file = m_dir.filePath(u"chosen.pdf"_s);
-    forms::Modal::setNextAnswer(
-        pressButton(QDialogButtonBox::Ok, [&](QDialog& dialog) { typeFileName(dialog, file); }));
+    forms::Modal::setNextAnswer(setupdriver::chooseFile(file));
     QVERIFY(printing.printerSetup());
-    QCOMPARE(printing.printer().outputFileName(), file);
-    QVERIFY(printing.printer().fullPage());
+    QCOMPARE(printing.settings().target, print::PrintSettings::Target::File);
+    QCOMPARE(printing.settings().fileName, file);
+    QCOMPARE(printing.settings().paper, print::Paper::a4());
+    QCOMPARE(printing.settings().orientation, QPageLayout::Portrait);
+    // A file has neither sides nor a colour mode of its own to choose.
+    QVERIFY(!printing.settings().sides);
+    QVERIFY(!printing.settings().colourMode);
 
     sheet::SheetValue sheet = templatesheet::stored();
     QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
-    QCOMPARE(pdftools::readText(file).size(), 1);
+    const QList<pdftools::Page> pages = pdftools::readText(file);
+    QCOMPARE(pages.size(), 1);
+    QVERIFY2(sameSize(pages.first().size, QSizeF(210, 297)),
+             qPrintable(u"a page of "_s + sizeText(pages.first().size)));
+
+    // Opened again, the dialog shows the choice.
+    setupdriver::Shown shown;
+    forms::Modal::setNextAnswer(setupdriver::lookThenCancel(shown));
+    QVERIFY(!printing.printerSetup());
+    QVERIFY(shown.opened);
+    QVERIFY(shown.toFile);
+    QCOMPARE(shown.file, file);
+    QVERIFY2(shown.paper.startsWith(u"A4 ("_s), qPrintable(shown.paper));
+    QVERIFY(!shown.landscape);
 }
 
 void TestPdfPrint::printsOrWarnsWhenTheChosenFolderIsReadOnly()
@@ -293,10 +403,9 @@ void TestPdfPrint::printsOrWarnsWhenTheChosenFolderIsReadOnly()
     QVERIFY(QDir().mkpath(folder));
     const QString file = QDir(folder).filePath(u"sheet.pdf"_s);
     print::Printing printing;
-    forms::Modal::setNextAnswer(
-        pressButton(QDialogButtonBox::Ok, [&](QDialog& dialog) { typeFileName(dialog, file); }));
+    forms::Modal::setNextAnswer(setupdriver::chooseFile(file));
     QVERIFY(printing.printerSetup());
-    QCOMPARE(printing.printer().outputFileName(), file);
+    QCOMPARE(printing.settings().fileName, file);
 
     // Taken away after setup; root (as in CI) may still write there, and then gets its page.
     QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
@@ -318,44 +427,75 @@ void TestPdfPrint::printsOrWarnsWhenTheChosenFolderIsReadOnly()
     }
 }
 
-void TestPdfPrint::setupCancelledLeavesThePrinterAsItWas()
+void TestPdfPrint::setupCancelledLeavesTheSettingsAsTheyWere_data()
 {
-    print::Printing printing;
-    printing.printer().setOutputFileName(m_dir.filePath(u"before.pdf"_s));
-    printing.printer().setPageOrientation(QPageLayout::Landscape);
-    const print::PrinterSettings before = print::PrinterSettings::of(printing.printer());
+    QTest::addColumn<bool>("setUpBefore");
+    QTest::newRow("set up before to a file, in landscape") << true;
+    QTest::newRow("never set up") << false;
+}
 
-    forms::Modal::setNextAnswer(pressButton(QDialogButtonBox::Cancel, [&](QDialog& dialog) {
-        typeFileName(dialog, m_dir.filePath(u"after.pdf"_s));
-    }));
+void TestPdfPrint::setupCancelledLeavesTheSettingsAsTheyWere()
+{
+    QFETCH(bool, setUpBefore);
+    print::Printing printing;
+    if (setUpBefore)
+        printing.setSettings(
+            toFile(m_dir.filePath(u"before.pdf"_s), print::Paper::a4(), QPageLayout::Landscape));
+    const print::PrintSettings before = printing.settings();
+
+    // Another file, another paper and the other orientation, then Cancel.
+    bool changed = false;
+    forms::Modal::setNextAnswer(
+        chooseFileOn(m_dir.filePath(u"after.pdf"_s), u"A5"_s,
+                     setUpBefore ? QPageLayout::Portrait : QPageLayout::Landscape,
+                     QDialogButtonBox::Cancel, &changed));
     QVERIFY(!printing.printerSetup());
-    QVERIFY(print::PrinterSettings::of(printing.printer()) == before);
+    QVERIFY(changed);
+    QVERIFY(printing.settings() == before);
+
+    // Opened again, the dialog shows what was there before.
+    setupdriver::Shown shown;
+    forms::Modal::setNextAnswer(setupdriver::lookThenCancel(shown));
+    QVERIFY(!printing.printerSetup());
+    QVERIFY(shown.opened);
+    QVERIFY2(shown.paper.startsWith(u"A4 ("_s), qPrintable(shown.paper));
+    QCOMPARE(shown.landscape, setUpBefore);
+    if (setUpBefore)
+        QCOMPARE(shown.file, before.fileName);
+    else
+        QVERIFY(shown.file != m_dir.filePath(u"after.pdf"_s));
 }
 
 void TestPdfPrint::setupAsksNeitherRangeNorCopies()
 {
     print::Printing printing;
-    bool copiesFound = false;
-    bool copiesShown = true;
-    QString accept;
-    QString title;
-    forms::Modal::setNextAnswer(pressButton(QDialogButtonBox::Cancel, [&](QDialog& dialog) {
-        auto* printDialog = qobject_cast<QPrintDialog*>(&dialog);
-        const forms::qtinternals::CopiesTab copies =
-            printDialog ? forms::qtinternals::printDialogCopiesTab(*printDialog)
-                        : forms::qtinternals::CopiesTab();
-        copiesFound = bool(copies);
-        copiesShown = !copies || copies.tabs->isTabVisible(copies.tabs->indexOf(copies.page));
-        title = dialog.windowTitle();
-        auto* buttons = forms::qtinternals::dialogButtons(dialog);
-        accept = buttons ? buttons->button(QDialogButtonBox::Ok)->text() : QString();
-    }));
-    printing.printerSetup();
-    // Found by the names in Qt's own dialog: where Qt renames them, the tab would stay.
-    QVERIFY2(copiesFound, "the print dialog's copies tab is not where Qt used to put it");
-    QVERIFY(!copiesShown);
-    QCOMPARE(title, u"Настройка принтера"_s);
-    QCOMPARE(accept, QDialogButtonBox(QDialogButtonBox::Ok).button(QDialogButtonBox::Ok)->text());
+    setupdriver::Shown shown;
+    bool ownDialog = false;
+    qsizetype numberBoxes = -1;
+    QStringList lineEdits;
+    const forms::Modal::Answer look = setupdriver::lookThenCancel(shown);
+    forms::Modal::setNextAnswer([&](QDialog& dialog) {
+        ownDialog = qobject_cast<print::PrintSetupDialog*>(&dialog) != nullptr;
+        // Copies and page numbers would be asked for in spin boxes or typed into a line.
+        numberBoxes = dialog.findChildren<QAbstractSpinBox*>().size();
+        for (const QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+            lineEdits << edit->objectName();
+        return look(dialog);
+    });
+    QVERIFY(!printing.printerSetup());
+    QVERIFY(ownDialog);
+    QCOMPARE(shown.title, u"Настройка принтера"_s);
+    QCOMPARE(numberBoxes, 0);
+    QCOMPARE(lineEdits, QStringList{u"FileName"_s});
+    QCOMPARE(shown.accept,
+             QDialogButtonBox(QDialogButtonBox::Ok).button(QDialogButtonBox::Ok)->text());
+    // No print service is reachable: the file is all there is to print to, on A4 upright.
+    QCOMPARE(shown.printers, QStringList{print::PrintSetupDialog::fileChoice()});
+    QVERIFY(shown.toFile);
+    QVERIFY(shown.fileEditable);
+    QVERIFY(!shown.file.isEmpty());
+    QVERIFY2(shown.paper.startsWith(u"A4 ("_s), qPrintable(shown.paper));
+    QVERIFY(!shown.landscape);
 }
 
 void TestPdfPrint::warnsAndLeavesNoPartialFileOnAFullDisk()
@@ -374,7 +514,7 @@ void TestPdfPrint::warnsAndLeavesNoPartialFileOnAFullDisk()
     }
     for (const QString& name : {file, earlier}) {
         print::Printing printing;
-        printing.printer().setOutputFileName(name);
+        printing.setSettings(toFile(name));
         sheet::SheetValue sheet = templatesheet::composed();
         WarningCatcher warning;
         QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
@@ -396,7 +536,7 @@ void TestPdfPrint::printsOnceTheDiskHasRoomAgain()
         QSKIP("mounting a small file system needs root");
     const QString file = QDir(disk.folder()).filePath(u"sheet.pdf"_s);
     print::Printing printing;
-    printing.printer().setOutputFileName(file);
+    printing.setSettings(toFile(file));
     sheet::SheetValue sheet = templatesheet::composed();
     {
         WarningCatcher warning;
@@ -408,31 +548,22 @@ void TestPdfPrint::printsOnceTheDiskHasRoomAgain()
     QCOMPARE(pdftools::readText(file).size(), 1);
 }
 
-void TestPdfPrint::namesAFunctionThatThePrintLibraryLacks()
+void TestPdfPrint::loadsNoQtPrintSupport()
 {
-    // The C library has none of libcups' functions.
-    const print::service::LoadedCups wrong = print::service::loadCups(u"libc.so.6"_s);
-    QVERIFY(!wrong.library);
-    QVERIFY2(wrong.problem.contains(u"lacks cupsServer, "_s), qPrintable(wrong.problem));
-    QVERIFY2(wrong.problem.contains(u"_cupsConnect"_s), qPrintable(wrong.problem));
-
-    const print::service::LoadedCups none = print::service::loadCups(u"likozor-no-such-library"_s);
-    QVERIFY(!none.library);
-    QVERIFY2(none.problem.startsWith(u"libcups is not installed"_s), qPrintable(none.problem));
-
-    // The installed one has them all.
-    const print::service::LoadedCups installed = print::service::loadCups(u"cups"_s);
-    QVERIFY2(installed.library, qPrintable(installed.problem));
+    // Printing and printer setup are the program's own: neither Qt's print support library
+    // nor one of its plug-ins ("printsupport" folder) is loaded.
+    QFile maps(u"/proc/self/maps"_s);
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = maps.readAll().toLower().split('\n');
+    for (const QByteArray& line : lines)
+        QVERIFY2(!line.contains("printsupport"), line.constData());
 }
 
 int main(int argc, char** argv)
 {
-    // Before the print support loads: these tests must not find any print service.
+    // Before the first request to the print service: these tests must not find any.
     qputenv("CUPS_SERVER", "/nonexistent/likozor-no-print-service");
     QApplication app(argc, argv);
-    // As where no print service is installed: Qt's print support has no plug-in to ask.
-    if (qEnvironmentVariableIsSet("LIKOZOR_TEST_NO_PRINT_SUPPORT"))
-        QCoreApplication::setLibraryPaths({});
     TestPdfPrint test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 #include "pagecheck.h"
 #include "pdftools.h"
+#include "setupdriver.h"
 #include "surveydriver.h"
 #include "trywait.h"
 #include "warningcatcher.h"
@@ -9,8 +10,9 @@
 #include <app/mainfrm.h>
 #include <forms/forms.h>
 #include <forms/modal.h>
-#include <forms/qtinternals.h>
+#include <print/conversation.h>
 #include <print/printing.h>
+#include <print/printsetupdialog.h>
 #include <sheet/printfrm.h>
 #include <sheet/sheetlabel.h>
 #include <wizard/testfrm.h>
@@ -21,10 +23,12 @@
 #include <QApplication>
 #include <QDate>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPrintDialog>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,16 +39,22 @@
 using namespace Qt::StringLiterals;
 
 // The print commands of the main window on the sheet of a finished survey, printing into a
-// PDF file. No print service is reachable here.
+// PDF file. No print service is reachable here: the print service's address is a socket of the
+// test's own, where nothing listens but while a test plays the service.
 class TestPrintResult : public QObject
 {
     Q_OBJECT
+
+public:
+    explicit TestPrintResult(const QString& servicePath)
+        : m_servicePath(servicePath)
+    {
+    }
 
 private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
-    // First, before any print of the run.
     void leavesThePrintServiceAloneUntilAskedToPrint();
     void printsTheShownSheetAtOneAndAHalfTimes();
     void padsTheClosingWordOnScreenOnce();
@@ -62,6 +72,7 @@ private:
     // The sheet composed again, as after the About box closes.
     void recompose();
 
+    const QString m_servicePath;
     fixture::MainWindow m_main;
     QTemporaryDir m_dir;
 };
@@ -84,26 +95,55 @@ void TestPrintResult::cleanup()
     m_main.close();
 }
 
-// Ctrl+P, as the user prints; the page is read back from the printer's file.
+// Ctrl+P, as the user prints; the page is read back from the file printed to.
 QList<pdftools::Page> TestPrintResult::pressPrint(const QString& name)
 {
-    QPrinter& printer = m_main->printing().printer();
-    printer.setOutputFileName(m_dir.filePath(name));
-    printer.setPageSize(QPageSize(QPageSize::A4));
+    print::PrintSettings settings;
+    settings.target = print::PrintSettings::Target::File;
+    settings.fileName = m_dir.filePath(name);
+    m_main->printing().setSettings(settings);
     QTest::keyClick(m_main.get(), Qt::Key_P, Qt::ControlModifier);
-    return pdftools::readText(printer.outputFileName());
+    return pdftools::readText(settings.fileName);
 }
 
 void TestPrintResult::leavesThePrintServiceAloneUntilAskedToPrint()
 {
-    // Through a finished survey: making the printer and loading libcups cost every start.
-    QVERIFY(!m_main->printing().hasPrinter());
-    QFile maps(u"/proc/self/maps"_s);
-    QVERIFY(maps.open(QIODevice::ReadOnly));
-    QVERIFY(!maps.readAll().contains("/libcups.so"));
+    // A print service that takes every connection and never answers, listening from the
+    // program's start.
+    m_main.close();
+    QLocalServer service;
+    int connections = 0;
+    connect(&service, &QLocalServer::newConnection, &service, [&] {
+        while (QLocalSocket* connection = service.nextPendingConnection()) {
+            ++connections;
+            connect(connection, &QLocalSocket::readyRead, connection,
+                    [connection] { connection->readAll(); });
+        }
+    });
+    QVERIFY2(service.listen(m_servicePath), qPrintable(service.errorString()));
+    QVERIFY(m_main.open());
+    QVERIFY(surveydriver::completeSurvey());
+    TRY_VERIFY(m_main->PrintResult->isEnabled());
+    QCoreApplication::processEvents();
+    // Nothing has asked the print service through the start and a finished survey: a request
+    // there would slow every start, and hold it up where the service keeps silent.
+    QCOMPARE(connections, 0);
 
-    QVERIFY(!pressPrint(u"first.pdf"_s).isEmpty());
-    QVERIFY(m_main->printing().hasPrinter());
+    // The print to the default queue asks the service, hears nothing and gives up.
+    m_main->printing().setSettings({});
+    QElapsedTimer printing;
+    printing.start();
+    {
+        WarningCatcher warning;
+        QTest::keyClick(m_main.get(), Qt::Key_P, Qt::ControlModifier);
+        QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
+    }
+    const qint64 took = printing.elapsed();
+    QVERIFY(connections >= 1);
+    QVERIFY2(took < print::SilenceMs + print::Conversation::MarginMs + 2000,
+             qPrintable(u"the print gave up after %1 ms"_s.arg(took)));
+    QCOMPARE(closingWord().caption(), u"глазами."_s);
+    TRY_VERIFY(m_main->PrintResult->isEnabled());
 }
 
 void TestPrintResult::printsTheShownSheetAtOneAndAHalfTimes()
@@ -120,7 +160,7 @@ void TestPrintResult::printsTheShownSheetAtOneAndAHalfTimes()
     QVERIFY2(text.isEmpty(), qPrintable(text));
 
     constexpr int Dpi = 300;
-    const QImage page = pdftools::render(m_main->printing().printer().outputFileName(), Dpi);
+    const QImage page = pdftools::render(m_main->printing().settings().fileName, Dpi);
     for (int i = 0; i < shown.rules.size(); ++i) {
         const QString problem = pagecheck::rule(page, Dpi, shown.rules.at(i));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -212,9 +252,8 @@ void TestPrintResult::printsTheAgeAfterARightToLeftName()
 
 void TestPrintResult::warnsWithoutAPrinterAndLeavesTheSheet()
 {
-    // As the printer stands with no printer installed: PDF output without a file.
-    m_main->printing().printer().setOutputFileName(QString());
-    QCOMPARE(m_main->printing().printer().outputFormat(), QPrinter::PdfFormat);
+    // As the program starts: to the default queue, of a print service that is not there.
+    m_main->printing().setSettings({});
     WarningCatcher warning;
     QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->PrintResult), Qt::LeftButton);
     QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
@@ -233,24 +272,24 @@ void TestPrintResult::setupOpensFromToolbarAndMenu_data()
 void TestPrintResult::setupOpensFromToolbarAndMenu()
 {
     QFETCH(bool, toolbar);
-    const QString file = m_dir.filePath(u"setup.pdf"_s);
-    m_main->printing().printer().setOutputFileName(file);
-    bool printDialog = false;
+    print::PrintSettings settings;
+    settings.target = print::PrintSettings::Target::File;
+    settings.fileName = m_dir.filePath(u"setup.pdf"_s);
+    settings.orientation = QPageLayout::Landscape;
+    m_main->printing().setSettings(settings);
+    bool setupDialog = false;
     forms::Modal::setNextAnswer([&](QDialog& dialog) {
-        printDialog = qobject_cast<QPrintDialog*>(&dialog) != nullptr;
-        auto* buttons = forms::qtinternals::dialogButtons(dialog);
-        if (buttons)
-            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-        return dialog.result();
+        setupDialog = qobject_cast<print::PrintSetupDialog*>(&dialog) != nullptr;
+        return setupdriver::press(dialog, QDialogButtonBox::Cancel);
     });
     if (toolbar) {
         QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->PrintSetup), Qt::LeftButton);
     } else {
         m_main->PrintSetup->trigger();
     }
-    QVERIFY(printDialog);
+    QVERIFY(setupDialog);
     QVERIFY(!forms::Modal::hasPendingAnswer());
-    QCOMPARE(m_main->printing().printer().outputFileName(), file);
+    QVERIFY(m_main->printing().settings() == settings);
 }
 
 void TestPrintResult::surveyByKeysWhateverTheLocale()
@@ -279,10 +318,15 @@ void TestPrintResult::surveyByKeysWhateverTheLocale()
 
 int main(int argc, char** argv)
 {
-    // Before the print support loads: these tests must not find any print service.
-    qputenv("CUPS_SERVER", "/nonexistent/likozor-no-print-service");
+    // Before the first request to the print service: its address is a socket in a folder of
+    // the test's own, where nothing listens unless a test plays the service.
+    const QTemporaryDir serviceFolder;
+    if (!serviceFolder.isValid())
+        return 1;
+    const QString servicePath = serviceFolder.filePath(u"cups.sock"_s);
+    qputenv("CUPS_SERVER", QFile::encodeName(servicePath));
     QApplication app(argc, argv);
-    TestPrintResult test;
+    TestPrintResult test(servicePath);
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }

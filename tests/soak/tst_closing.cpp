@@ -5,13 +5,13 @@
 #include <app/startup.h>
 #include <forms/forms.h>
 #include <forms/modal.h>
+#include <print/printsetupdialog.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMessageBox>
-#include <QPrintDialog>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -119,7 +119,7 @@ void driveAndClose(StageInfo info)
         clickToolbar(*main, main->AboutProgram);
         break;
     case Stage::PrintSetup:
-        closeWhileOpen(QPrintDialog::staticMetaObject);
+        closeWhileOpen(print::PrintSetupDialog::staticMetaObject);
         clickToolbar(*main, main->PrintSetup);
         break;
     case Stage::PrinterWarning:

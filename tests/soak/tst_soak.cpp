@@ -101,11 +101,12 @@ void TestSoak::readAboutOverTheSheet()
 
 void TestSoak::printToPdf(const QString& name)
 {
-    QPrinter& printer = m_main->printing().printer();
-    printer.setOutputFileName(m_dir.filePath(name));
-    printer.setPageSize(QPageSize(QPageSize::A4));
+    print::PrintSettings settings;
+    settings.target = print::PrintSettings::Target::File;
+    settings.fileName = m_dir.filePath(name);
+    m_main->printing().setSettings(settings);
     QTest::keyClick(m_main.get(), Qt::Key_P, Qt::ControlModifier);
-    QFile pdf(printer.outputFileName());
+    QFile pdf(settings.fileName);
     QVERIFY2(pdf.open(QIODevice::ReadOnly), qPrintable(name));
     QVERIFY(pdf.read(5) == "%PDF-");
     QVERIFY(pdf.size() > 1000);
@@ -160,7 +161,7 @@ void TestSoak::surveyAfterSurvey()
 
 int main(int argc, char** argv)
 {
-    // Before the print support loads: the surveys print into files, never to a print service.
+    // Before the first print: the surveys print into files, never to a print service.
     qputenv("CUPS_SERVER", "/nonexistent/likozor-no-print-service");
     QApplication app(argc, argv);
     TestSoak test;

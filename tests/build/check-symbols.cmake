@@ -1,0 +1,46 @@
+# cmake -DNM=<nm> -DFILE=<binary> -DREQUIRED=<symbol;...> -DFORBIDDEN_PREFIXES=<prefix;...>
+#       -P check-symbols.cmake
+# Fails unless the binary takes every required symbol from its shared libraries, or when it
+# takes one whose name starts with a forbidden prefix.
+cmake_minimum_required(VERSION 3.25)
+if(NOT NM OR NOT FILE OR NOT REQUIRED)
+    message(FATAL_ERROR "NM, FILE and REQUIRED must be given")
+endif()
+
+execute_process(COMMAND "${NM}" -D --undefined-only "${FILE}"
+                OUTPUT_VARIABLE listing RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${NM} could not read ${FILE}: ${errors}")
+endif()
+# One line a symbol: "                 U name" or "U name@VERSION".
+string(REGEX MATCHALL "U [^\n]+" entries "${listing}")
+if(NOT entries)
+    message(FATAL_ERROR "${FILE} takes no symbol from a shared library: not the binary meant")
+endif()
+set(symbols "")
+foreach(entry IN LISTS entries)
+    string(REGEX REPLACE "^U ([^@ ]+).*" "\\1" symbol "${entry}")
+    list(APPEND symbols "${symbol}")
+endforeach()
+
+set(faults "")
+foreach(symbol IN LISTS REQUIRED)
+    if(NOT symbol IN_LIST symbols)
+        list(APPEND faults "does not call ${symbol}")
+    endif()
+endforeach()
+foreach(symbol IN LISTS symbols)
+    foreach(prefix IN LISTS FORBIDDEN_PREFIXES)
+        string(FIND "${symbol}" "${prefix}" at)
+        if(at EQUAL 0)
+            list(APPEND faults "calls ${symbol}")
+        endif()
+    endforeach()
+endforeach()
+if(faults)
+    list(JOIN faults ", " report)
+    message(FATAL_ERROR "${FILE} ${report}")
+endif()
+list(JOIN REQUIRED ", " required)
+list(JOIN FORBIDDEN_PREFIXES ", " prefixes)
+message(STATUS "${FILE} calls ${required}, and nothing that starts with ${prefixes}")
