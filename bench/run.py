@@ -10,7 +10,8 @@ with openbox, and runs:
     handled its first expose (painted and flushed) and then quits; wall time is from just
     before the process is spawned, CPU time to that moment, peak memory is the child's
     ru_maxrss;
-  * composition of the sheet on activation, prints to a PDF file and through the queue, idle
+  * composition of the sheet on activation, prints to a PDF file and through the queue, a print
+    to the harness's driverless printer beside `lp` of the same PDF, idle
     CPU and wake-ups on each page, memory over many surveys and what start-up holds form by
     form, in process (likozor_bench, likozor_bare).
 """
@@ -155,6 +156,30 @@ def main():
             ratios = [a / b for a, b in zip(ours, theirs)]
             rows.append((title, "ms", ours, theirs, ratios))
 
+        # A driverless printer found on the network (when the harness has one): from the print
+        # command to the job at the scheduler, beside `lp` of the same PDF, in turn.
+        driverless = None
+        found = os.environ.get("LIKOZOR_IPP_PRINTER")
+        if found:
+            sent = os.path.join(folder, "sent.pdf")
+            run_checked([inside, "print-pdf", sent, "1"], env, 300)
+            ours, lp, drawing = [], [], []
+            for round_ in range(options.runs):
+                drawing.append(statistics.median(
+                    run_checked([inside, "print-pdf", os.path.join(folder, "drawn.pdf"), "3"],
+                                env, 300)["print_ms"]))
+                ours.append(statistics.median(
+                    run_checked([inside, "print-queue", found, "3"], env, 300)["print_ms"]))
+                times = []
+                for attempt in range(4):  # the first warms up, as the program's first print
+                    started = time.perf_counter()
+                    subprocess.run(["lp", "-d", found, "-t", "Ликозор", sent], check=True,
+                                   capture_output=True, timeout=60)
+                    if attempt:
+                        times.append((time.perf_counter() - started) * 1000)
+                lp.append(statistics.median(times))
+            driverless = (ours, lp, drawing)
+
         # Idle: rounds of the program over every page and of the bare program, in turn, so
         # that a pair of rounds comes from the same moment; each figure is the median of the
         # rounds, each ratio the median of the rounds' ratios.
@@ -207,6 +232,14 @@ def main():
     for title, unit, ours, theirs, ratios in rows:
         lines.append(f"| {title} | {statistics.median(ours):.2f} {unit} | "
                      f"{statistics.median(theirs):.2f} {unit} | {fmt(ratios)} |")
+    if driverless:
+        ours, lp, drawing = driverless
+        lines += ["", "Print to the driverless printer found on the network, from the command to "
+                  "the job at the scheduler, beside `lp` of the same PDF (median of 3 after a "
+                  "warm-up each, per round); drawing is the same page printed to a PDF file.", "",
+                  "| program | lp | drawing the page | program − lp − drawing |", "|---|---|---|---|",
+                  f"| {fmt(ours)} ms | {fmt(lp)} ms | {fmt(drawing)} ms | "
+                  f"{statistics.median(a - b - c for a, b, c in zip(ours, lp, drawing)):.2f} ms |"]
     lines += ["", f"Idle, median of {options.idle_rounds} rounds each (ratio: median of the rounds' "
               "ratios); CPU in ms per second, wake-ups of the event loop's thread per second.", "",
               "| page | no caret: CPU | bare | ratio | wake-ups / bare | caret: CPU | bare | ratio "

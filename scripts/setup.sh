@@ -13,6 +13,7 @@ packages=(
     dpkg-dev file
     fonts-liberation fonts-dejavu-core
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
+    cups-ipp-utils avahi-daemon dbus-daemon iproute2
     xvfb xauth openbox python3
     qt6-wayland fonts-noto-color-emoji
 )

@@ -8,17 +8,57 @@
 #include <sheet/printfrm.h>
 #include <wizard/wizard.h>
 
+#include <print/conversation.h>
+
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSocketNotifier>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTranslator>
 
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace app {
+
+namespace {
+
+int signalSocket[2] = {-1, -1};
+
+void onEndingSignal(int)
+{
+    const char byte = 1;
+    // Nothing else is safe in a signal handler; the event loop takes it from here.
+    [[maybe_unused]] const ssize_t written = ::write(signalSocket[0], &byte, 1);
+}
+
+} // namespace
+
+void endOnSignals()
+{
+    if (signalSocket[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSocket) != 0)
+        return;
+    auto* notifier =
+        new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t read = ::read(signalSocket[1], &byte, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onEndingSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
 
 void prepareApplication(QApplication& application)
 {
@@ -73,5 +113,10 @@ int Main()
 {
     app::startUp();
     const std::unique_ptr<MainFrm> mainFrm = app::openMainWindow();
-    return QApplication::exec();
+    // Ended by the session (logout, kill), the program ends as if closed, but a print on its
+    // way first cancels the job it began.
+    app::endOnSignals();
+    const int status = QApplication::exec();
+    print::Conversation::waitForAll(print::SilenceMs + print::Conversation::MarginMs);
+    return status;
 }

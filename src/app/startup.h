@@ -29,6 +29,10 @@ enum class FirstShow
 // maximised. Shared by Main and the tests, so that both open it the same way.
 std::unique_ptr<MainFrm> openMainWindow(FirstShow firstShow = FirstShow::Maximised);
 
+// SIGTERM, SIGINT and SIGHUP end the event loop, as closing the main window does, instead of
+// the process at once.
+void endOnSignals();
+
 } // namespace app
 
 // The program's own first code: fills the month table and opens the main window.

@@ -66,6 +66,13 @@ protected:
 // How often the window looks at the work while it waits.
 constexpr int PollMs = 10;
 
+// The works that have not ended yet, given up or not.
+std::mutex runningMutex;
+std::condition_variable runningEnded;
+int running = 0;
+
+std::atomic_bool endingNow{false};
+
 } // namespace
 
 Conversation::Conversation()
@@ -100,12 +107,34 @@ void Conversation::giveUp()
     m_givenUp.store(true);
     std::atomic_ref(m_cancel).store(1);
     m_documentGiven.notify_all();
+    for (const auto& [connection, interrupt] : m_interrupts)
+        interrupt();
+}
+
+void Conversation::interruptOnGiveUp(const void* connection, std::function<void()> interrupt)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_givenUp.load())
+        interrupt();
+    m_interrupts.emplace_back(connection, std::move(interrupt));
+}
+
+void Conversation::forget(const void* connection)
+{
+    const std::lock_guard lock(m_mutex);
+    std::erase_if(m_interrupts,
+                  [connection](const auto& each) { return each.first == connection; });
 }
 
 void Conversation::run(std::function<void(Conversation&)> work, std::function<QByteArray()> draw)
 {
     // Shared with the work, which may outlive this call once it has been given up.
     std::shared_ptr<Conversation> shared(new Conversation);
+    endingNow.store(false);
+    {
+        const std::lock_guard lock(runningMutex);
+        ++running;
+    }
     std::thread([shared, work = std::move(work)] {
         try {
             work(*shared);
@@ -113,21 +142,27 @@ void Conversation::run(std::function<void(Conversation&)> work, std::function<QB
             shared->m_error = std::current_exception();
         }
         shared->m_done.store(true);
+        const std::lock_guard lock(runningMutex);
+        --running;
+        runningEnded.notify_all();
     }).detach();
 
     // Most conversations are over at once; the window is left alone for those.
-    for (int i = 0; i < 5 && !shared->m_done.load(); ++i)
+    const auto over = [&] {
+        return shared->m_done.load() || shared->m_finished.load();
+    };
+    for (int i = 0; i < 5 && !over(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
 
     std::exception_ptr drawError;
     bool ending = false;
-    if (!shared->m_done.load()) {
+    if (!over()) {
         const InputBlock block;
         QApplication::setOverrideCursor(Qt::BusyCursor);
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (shared->m_done.load()) {
+            if (over()) {
                 loop.quit();
                 return;
             }
@@ -155,13 +190,16 @@ void Conversation::run(std::function<void(Conversation&)> work, std::function<QB
         poll.start(PollMs);
         // Ends early when the program is asked to end.
         ending = loop.exec() != 0 || QCoreApplication::closingDown();
-        if (!shared->m_done.load() && !ending && !shared->m_silent.load() &&
+        if (!over() && !ending && !shared->m_silent.load() &&
             shared->silentForMs() <= SilenceMs + MarginMs)
             ending = true;
         QApplication::restoreOverrideCursor();
     }
+    if (shared->m_finished.load())
+        return;
     if (!shared->m_done.load()) {
         shared->giveUp();
+        endingNow.store(ending);
         throw PrinterError(ending ? u"the program is ending"_s
                                   : u"the print service does not answer"_s);
     }
@@ -169,6 +207,17 @@ void Conversation::run(std::function<void(Conversation&)> work, std::function<QB
         std::rethrow_exception(drawError);
     if (shared->m_error)
         std::rethrow_exception(shared->m_error);
+}
+
+bool Conversation::ending()
+{
+    return endingNow.load();
+}
+
+bool Conversation::waitForAll(int ms)
+{
+    std::unique_lock lock(runningMutex);
+    return runningEnded.wait_for(lock, std::chrono::milliseconds(ms), [] { return running == 0; });
 }
 
 } // namespace print

@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace print {
 
@@ -34,10 +36,17 @@ public:
     // The service has been silent too long: the window stops waiting at once, since libcups
     // may go on with waits of its own after one of ours has given up.
     void silent() { m_silent.store(true); }
+    // The work has done what was asked; what it does after is its own housekeeping, which the
+    // window does not wait for and which cannot change the outcome.
+    void finished() { m_finished.store(true); }
     // The window no longer waits: end as soon as may be.
     bool givenUp() const { return m_givenUp.load(); }
     // For libcups' calls that take a cancel flag; set once the window has given up.
     int* cancelFlag() { return &m_cancel; }
+    // A connection whose waits end at once when the window gives up (shut down, `interrupt`
+    // called); forgotten before it is closed.
+    void interruptOnGiveUp(const void* connection, std::function<void()> interrupt);
+    void forget(const void* connection);
     // Asks the window for the document to hand over and waits until it is drawn. Throws
     // PrinterError if the window has given up or could not draw it.
     QByteArray document();
@@ -53,6 +62,14 @@ public:
     // For tests: how long the window waits beyond the work's own limit.
     static constexpr int MarginMs = 1000;
 
+    // Whether the last conversation ended because the program is ending: then nothing is
+    // shown, the program ends.
+    static bool ending();
+    // At the end of the program: waits, at most the given time, for the work of every
+    // conversation to end, so that a print given up on its way out cancels the job it began.
+    // Returns whether all has ended.
+    static bool waitForAll(int ms);
+
 private:
     Conversation();
     qint64 silentForMs() const;
@@ -61,6 +78,7 @@ private:
     std::atomic<qint64> m_lastHeard;
     std::atomic_bool m_givenUp{false};
     std::atomic_bool m_silent{false};
+    std::atomic_bool m_finished{false};
     std::atomic_bool m_done{false};
     int m_cancel = 0;
     std::exception_ptr m_error;
@@ -69,6 +87,7 @@ private:
     std::condition_variable m_documentGiven;
     bool m_documentWanted = false;
     std::optional<QByteArray> m_document;
+    std::vector<std::pair<const void*, std::function<void()>>> m_interrupts;
 };
 
 } // namespace print

@@ -88,7 +88,8 @@ bool Printing::printResult(const sheet::SheetValue& sheet, const SetCaption& set
         return true;
     } catch (const PrinterError& error) {
         qCDebug(printing) << "print failed:" << error.reason();
-        showNotReady();
+        if (!Conversation::ending())
+            showNotReady();
         return false;
     }
 }
@@ -124,7 +125,8 @@ bool Printing::printerSetup()
             m_settings = dialog.settings();
     } catch (const PrinterError& error) {
         qCDebug(printing) << "printer setup failed:" << error.reason();
-        showNotReady();
+        if (!Conversation::ending())
+            showNotReady();
         return false;
     }
     return accepted;

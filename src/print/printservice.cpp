@@ -10,7 +10,9 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <tuple>
@@ -31,12 +33,15 @@ bool failed(ipp_status_t status)
     return status > IPP_STATUS_OK_CONFLICTING;
 }
 
-// How long one wait on a connection lasts before the conversation looks at the silence.
-constexpr double StepSeconds = 0.25;
+// A wait on a connection ends once the service has sent nothing on it for this long. libcups
+// calls the limit's callback then; a wait that went on after it (the callback may say so)
+// misreads an answer that comes in pieces further apart than the limit, so the limit is the
+// silence itself and the callback always ends the wait.
+constexpr double SilenceSeconds = SilenceMs / 1000.0;
 
-// The limit on one connection's waits: a wait goes on while the service has been silent for
-// less than SilenceMs, however long the whole request takes, and ends at once when the window
-// has given up.
+// The limit on a connection's waits: a wait goes on while the service sends something at least
+// every SilenceMs, however long the whole request takes, and ends once it has been silent that
+// long, or at once when the window gives up (the connection is shut down then).
 class Silence final
 {
 public:
@@ -44,10 +49,13 @@ public:
         : m_conversation(conversation)
         , m_stop(stop)
     {
-        m_clock.start();
     }
 
-    void watch(http_t* http) { httpSetTimeout(http, StepSeconds, &Silence::step, this); }
+    void watch(http_t* http)
+    {
+        httpSetTimeout(http, SilenceSeconds, &Silence::step, this);
+        m_conversation.interruptOnGiveUp(http, [http] { httpShutdown(http); });
+    }
 
     bool gaveUp() const { return m_gaveUp; }
     // Throws once a wait has given up: libcups may carry on after a failed wait, even send its
@@ -60,40 +68,42 @@ public:
     }
 
 private:
-    static int step(http_t*, void* self) { return static_cast<Silence*>(self)->goOn() ? 1 : 0; }
-
-    bool goOn()
+    static int step(http_t*, void* self)
     {
-        if (m_gaveUp || m_conversation.givenUp() || (m_stop && m_stop->load()))
-            return false;
-        const qint64 now = m_clock.elapsed();
-        constexpr auto Step = qint64(StepSeconds * 1000);
-        // Steps of one silence follow each other closely; after an answer it counts anew.
-        if (m_lastStep < 0 || now - m_lastStep > 2 * Step)
-            m_silentSince = now - Step;
-        m_lastStep = now;
-        if (now - m_silentSince >= SilenceMs) {
-            m_gaveUp = true;
-            m_conversation.silent();
-            return false;
-        }
-        m_conversation.heard();
-        return true;
+        static_cast<Silence*>(self)->silent();
+        return 0;
+    }
+
+    void silent()
+    {
+        if (m_conversation.givenUp() || (m_stop && m_stop->load()))
+            return;
+        m_gaveUp = true;
+        m_conversation.silent();
     }
 
     Conversation& m_conversation;
     const std::atomic_bool* m_stop;
-    QElapsedTimer m_clock;
-    qint64 m_lastStep = -1;
-    qint64 m_silentSince = 0;
     bool m_gaveUp = false;
 };
 
+// A connection of a conversation's, forgotten by it before it is closed.
 struct CloseConnection
 {
-    void operator()(http_t* http) const { httpClose(http); }
+    Conversation* conversation = nullptr;
+    void operator()(http_t* http) const
+    {
+        if (conversation)
+            conversation->forget(http);
+        httpClose(http);
+    }
 };
 using Connection = std::unique_ptr<http_t, CloseConnection>;
+
+Connection connection(http_t* http, Conversation& conversation)
+{
+    return Connection(http, CloseConnection{&conversation});
+}
 
 struct FreeDest
 {
@@ -110,8 +120,10 @@ using Info = std::unique_ptr<cups_dinfo_t, FreeInfo>;
 // A connection to the scheduler, with the silence limit on its waits.
 Connection connectToService(Conversation& conversation, Silence& silence)
 {
-    Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                 SilenceMs, conversation.cancelFlag()));
+    Connection http =
+        connection(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                SilenceMs, conversation.cancelFlag()),
+                   conversation);
     if (conversation.givenUp())
         throw PrinterError(u"given up"_s);
     if (!http)
@@ -122,10 +134,12 @@ Connection connectToService(Conversation& conversation, Silence& silence)
     return http;
 }
 
-// While libcups waits on connections of its own, which no limit of ours reaches (setting up
-// the local queue of a printer found on the network takes seconds), asks the scheduler on a
-// connection of ours whether it still answers: a scheduler that answers is waited for, one
-// that has gone silent ends the conversation as any other silence does.
+// Tells the window, while a conversation goes on, whether the scheduler still answers: it asks
+// it on a connection of its own every half second, from the first half second on. A long
+// answer that comes in pieces, or a wait on a connection that libcups makes for itself (the
+// local queue of a printer found on the network takes seconds to set up), gives the window no
+// sign of its own; a scheduler that answers is waited for, one that has gone silent ends the
+// conversation as any other silence does.
 class Probe final
 {
 public:
@@ -135,7 +149,11 @@ public:
     }
     ~Probe()
     {
-        m_stop.store(true);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop.store(true);
+        }
+        m_stopped.notify_all();
         m_thread.join();
     }
     Q_DISABLE_COPY_MOVE(Probe)
@@ -143,27 +161,41 @@ public:
 private:
     void run(Conversation& conversation)
     {
+        // A conversation that is over at once is never asked about.
+        constexpr auto Pause = std::chrono::milliseconds(500);
+        if (waitForStop(Pause))
+            return;
         Silence silence(conversation, &m_stop);
-        Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
-                                     1, SilenceMs, conversation.cancelFlag()));
+        const Connection http =
+            connection(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
+                                    1, SilenceMs, conversation.cancelFlag()),
+                       conversation);
         if (!http)
             return;
         silence.watch(http.get());
-        constexpr auto Pause = std::chrono::milliseconds(500);
-        auto next = std::chrono::steady_clock::now();
-        while (!m_stop.load() && !conversation.givenUp() && !silence.gaveUp()) {
-            if (std::chrono::steady_clock::now() >= next) {
-                ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
-                ippDelete(cupsDoRequest(http.get(), request, "/"));
-                if (!silence.gaveUp() && !m_stop.load())
-                    conversation.heard();
-                next = std::chrono::steady_clock::now() + Pause;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (!conversation.givenUp() && !silence.gaveUp()) {
+            // The least the scheduler can answer, so that the answer is short on any link.
+            ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                         nullptr, "printer-name");
+            ippDelete(cupsDoRequest(http.get(), request, "/"));
+            if (m_stop.load() || silence.gaveUp())
+                return;
+            conversation.heard();
+            if (waitForStop(Pause))
+                return;
         }
     }
 
+    bool waitForStop(std::chrono::milliseconds time)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_stopped.wait_for(lock, time, [this] { return m_stop.load(); });
+    }
+
     std::atomic_bool m_stop{false};
+    std::mutex m_mutex;
+    std::condition_variable m_stopped;
     std::thread m_thread;
 };
 
@@ -256,13 +288,10 @@ Connected connectToDest(http_t* service, cups_dest_t* dest, Conversation& conver
 {
     Connected connected;
     char resource[1024] = {};
-    std::optional<Probe> probe;
-    if (!cupsGetOption("printer-uri-supported", dest->num_options, dest->options))
-        probe.emplace(conversation);
-    connected.own.reset(cupsConnectDest(dest, CUPS_DEST_FLAGS_NONE, SilenceMs,
-                                        conversation.cancelFlag(), resource, sizeof resource,
-                                        nullptr, nullptr));
-    probe.reset();
+    connected.own =
+        connection(cupsConnectDest(dest, CUPS_DEST_FLAGS_NONE, SilenceMs, conversation.cancelFlag(),
+                                   resource, sizeof resource, nullptr, nullptr),
+                   conversation);
     conversation.heard();
     silence.check();
     // A handle that is not connected would connect again at the next request, with no limit.
@@ -342,8 +371,9 @@ private:
 };
 
 // After a hand-over that failed or was given up, where the outcome is not known: the job is
-// cancelled, over a connection of its own, since the first may be stuck. Returns whether the
-// job prints all the same (the service had it whole before the cancel came).
+// cancelled, over a connection of its own, since the first may be stuck, and the cancel is
+// confirmed, since the service may still be taking in a document that the cancel overtook.
+// Returns whether the job prints all the same (the service had it whole before the cancel).
 bool settle(cups_dest_t* dest, int job, Conversation& conversation)
 {
     // A connection with a short limit of its own, even when the window has given up.
@@ -352,22 +382,61 @@ bool settle(cups_dest_t* dest, int job, Conversation& conversation)
     if (!http)
         return false;
     httpSetTimeout(
-        http.get(), SilenceMs / 1000.0, [](http_t*, void*) { return 0; }, nullptr);
-    const ipp_status_t cancelled = cupsCancelDestJob(http.get(), dest, job);
-    conversation.heard();
-    if (!failed(cancelled))
-        return false;
-    // Too late to cancel: the job is printing or printed, or the service ended it.
+        http.get(), SilenceSeconds, [](http_t*, void*) { return 0; }, nullptr);
+    constexpr int Attempts = 10;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cupsCancelDestJob(http.get(), dest, job);
+        conversation.heard();
+        cups_job_t* jobs = nullptr;
+        const int count = cupsGetJobs2(http.get(), &jobs, dest->name, 0, CUPS_WHICHJOBS_ALL);
+        std::optional<ipp_jstate_t> state;
+        for (int i = 0; i < count; ++i) {
+            if (jobs[i].id == job)
+                state = jobs[i].state;
+        }
+        cupsFreeJobs(count, jobs);
+        if (count < 0 || !state)
+            return false;
+        switch (*state) {
+        case IPP_JSTATE_PROCESSING:
+        case IPP_JSTATE_COMPLETED:
+            return true;
+        case IPP_JSTATE_CANCELED:
+        case IPP_JSTATE_ABORTED:
+            return false;
+        default:
+            break;
+        }
+    }
+    // Still not ended: the next print of the program cancels it (cancelLeftBehind).
+    return false;
+}
+
+// Jobs of this user and this program that can never print and would only wait for an
+// administrator: one held (a hand-over of an earlier version of the program held its job
+// until the whole document was there, and one that broke off left it held), or one still
+// without its document some seconds after it was made (a hand-over given up on its way, by a
+// silent service or by the program's end, that could not cancel it then). Cancelled now that
+// the service answers.
+void cancelLeftBehind(http_t* http, const QByteArray& title, int current)
+{
+    constexpr time_t HandOverSeconds = 2;
     cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(http.get(), &jobs, dest->name, 0, CUPS_WHICHJOBS_ALL);
-    bool prints = false;
+    const int count = cupsGetJobs2(http, &jobs, nullptr, 1, CUPS_WHICHJOBS_ACTIVE);
+    const time_t now = time(nullptr);
     for (int i = 0; i < count; ++i) {
-        if (jobs[i].id == job)
-            prints =
-                jobs[i].state == IPP_JSTATE_PROCESSING || jobs[i].state == IPP_JSTATE_COMPLETED;
+        const cups_job_t& job = jobs[i];
+        if (job.id == current || !job.title || title != job.title)
+            continue;
+        const bool held = job.state == IPP_JSTATE_HELD;
+        const bool empty = job.state == IPP_JSTATE_PENDING && job.size == 0 &&
+                           now - job.creation_time >= HandOverSeconds;
+        if (held || empty)
+            cupsCancelJob2(http, job.dest, job.id, 0);
     }
     cupsFreeJobs(count, jobs);
-    return prints;
 }
 
 } // namespace
@@ -379,6 +448,7 @@ QList<Printer> printers(Conversation& conversation)
         Conversation& conversation;
         QList<Printer> printers;
     } found{conversation, {}};
+    const Probe probe(conversation);
     // Long enough for printers on the network to answer; the service's own queues come at once.
     constexpr int DiscoveryMs = 1000;
     const int listed = cupsEnumDests(
@@ -411,6 +481,7 @@ QList<Printer> printers(Conversation& conversation)
 Choices choices(const QString& name, Conversation& conversation)
 {
     Silence silence(conversation);
+    const Probe probe(conversation);
     const Connection service = connectToService(conversation, silence);
     const Dest dest = findDest(service.get(), name, conversation, silence);
     const Connected printer = connectToDest(service.get(), dest.get(), conversation, silence);
@@ -467,6 +538,7 @@ Choices choices(const QString& name, Conversation& conversation)
 void print(const PrintSettings& settings, const QString& title, Conversation& conversation)
 {
     Silence silence(conversation);
+    std::optional<Probe> probe(std::in_place, conversation);
     const Connection service = connectToService(conversation, silence);
     const Dest dest = findDest(
         service.get(), settings.target == PrintSettings::Target::Queue ? settings.queue : QString(),
@@ -499,10 +571,13 @@ void print(const PrintSettings& settings, const QString& title, Conversation& co
     const ipp_status_t created = cupsCreateDestJob(http, dest.get(), info, &job, name.constData(),
                                                    options.count(), options.options());
     conversation.heard();
-    if (failed(created) || job <= 0) {
+    // After a wait that gave up, libcups may report the last success it saw: the outcome is not
+    // known then, and the job, if made, is settled as after any failure.
+    const bool unknown = silence.gaveUp() || conversation.givenUp();
+    if (failed(created) || job <= 0 || unknown) {
         // A create that gave up may still have made the job.
-        if (job > 0)
-            settle(dest.get(), job, conversation);
+        if (job > 0 && settle(dest.get(), job, conversation))
+            return;
         throw PrinterError(u"the job was not created: "_s + lastError());
     }
 
@@ -510,16 +585,19 @@ void print(const PrintSettings& settings, const QString& title, Conversation& co
         if (cupsStartDestDocument(http, dest.get(), info, job, name.constData(), CUPS_FORMAT_PDF, 0,
                                   nullptr, 1) != HTTP_STATUS_CONTINUE)
             throw PrinterError(u"the document was not taken: "_s + lastError());
+        silence.check();
         constexpr qsizetype Chunk = 64 * 1024;
         for (qsizetype at = 0; at < document.size(); at += Chunk) {
             if (cupsWriteRequestData(http, document.constData() + at,
                                      size_t(qMin(Chunk, document.size() - at))) !=
                 HTTP_STATUS_CONTINUE)
                 throw PrinterError(u"the document was not taken whole: "_s + lastError());
+            silence.check();
             conversation.heard();
         }
         const ipp_status_t taken = cupsFinishDestDocument(http, dest.get(), info);
         conversation.heard();
+        silence.check();
         if (failed(taken))
             throw PrinterError(u"the document was not taken whole: "_s + lastError());
     } catch (const PrinterError&) {
@@ -527,6 +605,11 @@ void print(const PrintSettings& settings, const QString& title, Conversation& co
             return;
         throw;
     }
+    // The sheet is on its way; what earlier prints left behind goes now.
+    conversation.finished();
+    probe.reset();
+    if (!silence.gaveUp() && !conversation.givenUp())
+        cancelLeftBehind(service.get(), name, job);
 }
 
 } // namespace print::service

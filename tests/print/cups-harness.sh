@@ -13,7 +13,27 @@
 #   LIKOZOR_CUPS_MODEL    the cups-pdf driver for lpadmin -m
 #   LIKOZOR_CUPS_OUTPUT   the folder that receives cups-pdf's output, when it is private
 #   LIKOZOR_CUPS_SCHEDULER_PID  the scheduler's process, for tests that pause or end it
-# The command's exit status is the script's; the scheduler is stopped and the folder removed.
+#
+# Run as root, the script makes a network namespace of its own whose only interface is its
+# loopback, and everything it starts, COMMAND too, runs there: nothing is seen on the machine's
+# network, nor sees it. There, beside the scheduler, a driverless printer (ippeveprinter: IPP
+# Everywhere, two-sided, colour, takes PDF) is found by DNS-SD, through a D-Bus system bus and an
+# avahi-daemon of the script's own, as a network printer appears on a user's machine. COMMAND
+# then gets too:
+#   DBUS_SYSTEM_BUS_ADDRESS  that bus (avahi's clients, libcups and the scheduler among them)
+#   LIKOZOR_IPP_PRINTER   the printer's name as `lpstat -e` lists it: `lp -d` with it has the
+#                         scheduler set up its queue, as a user's first print to it does
+#   LIKOZOR_IPP_URI       its ipp:// URI, for a queue with no driver: lpadmin -p NAME -E -v URI
+#   LIKOZOR_IPP_SPOOL     where it keeps each document it receives, as JOB-ID-NAME.EXT; once
+#                         one is whole, JOB-ID-NAME.EXT.attributes appears beside it with the
+#                         job's attributes as the printer got them, name=value a line: media=
+#                         or media-col=, sides=, print-color-mode=, orientation-requested=...
+#                         (ipptool Get-Job-Attributes on the URI tells them too, for a minute
+#                         after the job ends)
+#   LIKOZOR_IPP_PID       its process, for tests that pause or end it
+# Where that cannot be (not root, no network namespace, a program missing) these are unset,
+# stderr says why, and the rest is as before.
+# The command's exit status is the script's; all that was started is stopped and the folder removed.
 set -euo pipefail
 
 if [ $# -eq 0 ]; then
@@ -29,6 +49,32 @@ for tool in cupsd lpstat lpinfo lpadmin; do
     fi
 done
 
+# The script starts itself again inside a network namespace of its own. unshare execs, so the
+# process stays the same, and its id tells the second start from a nested run of the script.
+driverless=""
+if [ "${LIKOZOR_CUPS_NETNS:-}" = "$$" ]; then
+    unset LIKOZOR_CUPS_NETNS
+    # DNS-SD is multicast, which a loopback does not do unless told.
+    ip link set lo up multicast on
+elif [ "$(id -u)" -ne 0 ]; then
+    driverless="it takes root to make a network namespace"
+elif ! command -v unshare >/dev/null 2>&1 || ! command -v ip >/dev/null 2>&1; then
+    driverless="unshare or ip is missing (apt-get install util-linux iproute2)"
+elif ! unshare --net ip link set lo up multicast on >/dev/null 2>&1; then
+    driverless="cannot make a network namespace here (unshare --net)"
+else
+    export LIKOZOR_CUPS_NETNS=$$
+    exec unshare --net -- "$BASH" "$0" "$@"
+fi
+if [ -z "$driverless" ]; then
+    for tool in dbus-daemon avahi-daemon ippeveprinter; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            driverless="$tool is missing (apt-get install dbus-daemon avahi-daemon cups-ipp-utils)"
+            break
+        fi
+    done
+fi
+
 root=$(mktemp -d "${TMPDIR:-/tmp}/likozor-cups.XXXXXX")
 # Filters run as the scheduler's user (lp under root) and must reach the spool below.
 chmod 755 "$root"
@@ -38,31 +84,188 @@ chmod 1777 "$root/cups-pdf/ANONYMOUS"
 
 scheduler=""
 scheduler_pid=""
+bus=""
+avahi=""
+printer=""
+printer_pid=""
 command_pid=""
+# Ends a process started here (a wrapper: timeout, or unshare that became it): TERM, then KILL
+# for it and what it runs if it is still there after five seconds.
+stop() {
+    local wrapper=$1 inner
+    [ -n "$wrapper" ] || return 0
+    inner=$(pgrep -P "$wrapper" || true)
+    kill -TERM "$wrapper" 2>/dev/null || true
+    for _ in $(seq 50); do
+        kill -0 "$wrapper" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$wrapper" 2>/dev/null; then
+        # shellcheck disable=SC2086 # one id a word
+        kill -KILL $inner "$wrapper" 2>/dev/null || true
+    fi
+    wait "$wrapper" 2>/dev/null || true
+}
+# The driverless printer and what finds it, stopped together.
+stop_driverless() {
+    if [ -n "$printer_pid" ]; then
+        kill -CONT "$printer_pid" 2>/dev/null || true
+    fi
+    stop "$printer"
+    stop "$avahi"
+    stop "$bus"
+    printer=""
+    printer_pid=""
+    avahi=""
+    bus=""
+}
 cleanup() {
     status=$?
     trap - EXIT TERM INT HUP
     [ -n "$command_pid" ] && kill -TERM "$command_pid" 2>/dev/null || true
     # A test may have left the scheduler paused; a paused process does not act on TERM.
     [ -n "$scheduler_pid" ] && kill -CONT "$scheduler_pid" 2>/dev/null || true
-    if [ -n "$scheduler" ]; then
-        kill -TERM "$scheduler" 2>/dev/null || true
-        for _ in $(seq 50); do
-            kill -0 "$scheduler" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -KILL "$scheduler" 2>/dev/null || true
-        wait "$scheduler" 2>/dev/null || true
-    fi
-    if [ "$status" -ne 0 ] && [ -f "$root/log/error_log" ]; then
-        echo "cups-harness: last lines of the scheduler's log:" >&2
-        grep -E '^[EW] ' "$root/log/error_log" | tail -n 20 >&2 || true
+    stop "$scheduler" 2>/dev/null
+    stop_driverless 2>/dev/null
+    # A reader of stderr that has gone (| head) must not keep the folder from being removed.
+    trap '' PIPE
+    if [ "$status" -ne 0 ]; then
+        {
+            if [ -f "$root/log/error_log" ]; then
+                echo "cups-harness: last lines of the scheduler's log:"
+                grep -E '^[EW] ' "$root/log/error_log" | tail -n 20
+            fi
+            if [ -s "$root/log/printer" ]; then
+                echo "cups-harness: last jobs in the driverless printer's log:"
+                grep -E '^\[Job ' "$root/log/printer" | tail -n 20
+            fi
+        } >&2 || true
     fi
     rm -rf "$root"
     exit "$status"
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
+
+# Bounded even if this script is killed outright.
+lifetime=900
+
+# Runs the command after the first two words until it succeeds, while process $2 runs, for
+# $1 seconds at most.
+wait_until() {
+    local deadline=$((SECONDS + $1)) process=$2
+    shift 2
+    until "$@" >/dev/null 2>&1; do
+        kill -0 "$process" 2>/dev/null || return 1
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# The driverless printer's bus and DNS-SD, up before the scheduler, which takes both from its
+# environment. Any step that fails leaves the printer out, and says why.
+ipp_name="Likozor Duplex Colour"
+ipp_port=8631
+if [ -z "$driverless" ]; then
+    mkdir -p "$root/dbus" "$root/avahi/run" "$root/avahi/services" \
+        "$root/ipp/spool" "$root/ipp/keys"
+    cat >"$root/dbus/system.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$root/dbus/system_bus_socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
+  </policy>
+</busconfig>
+CONF
+    timeout -k 5 "$lifetime" dbus-daemon --config-file="$root/dbus/system.conf" --nofork \
+        --nopidfile >"$root/log/dbus" 2>&1 &
+    bus=$!
+    if wait_until 5 "$bus" test -S "$root/dbus/system_bus_socket"; then
+        export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$root/dbus/system_bus_socket"
+    else
+        driverless="the D-Bus system bus did not start: $(tail -n 3 "$root/log/dbus")"
+    fi
+fi
+if [ -z "$driverless" ]; then
+    # Only the namespace's loopback, only what DNS-SD needs: the printer's service and the
+    # address its host name stands for.
+    cat >"$root/avahi/avahi-daemon.conf" <<CONF
+[server]
+use-ipv4=yes
+use-ipv6=no
+allow-interfaces=lo
+enable-dbus=yes
+disallow-other-stacks=yes
+ratelimit-interval-usec=0
+[wide-area]
+enable-wide-area=no
+[publish]
+publish-addresses=yes
+publish-hinfo=no
+publish-workstation=no
+publish-domain=no
+publish-aaaa-on-ipv4=no
+publish-a-on-ipv6=no
+[reflector]
+enable-reflector=no
+CONF
+    # avahi-daemon keeps its pid file and socket in /run/avahi-daemon, and reads the machine's
+    # services from /etc/avahi/services: in a mount namespace of its own both are private.
+    # In a chroot, whose / is no mount point, unshare cannot make the mounts private; they may
+    # stay as they are when all are private already, as in scripts/debian-root.sh, so that
+    # nothing mounted here shows outside.
+    propagation=private
+    if ! unshare --mount --propagation private true 2>/dev/null; then
+        propagation=unchanged
+        if ! grep -q . /proc/self/mountinfo 2>/dev/null \
+            || grep -q -E ' (shared|master):' /proc/self/mountinfo; then
+            driverless="cannot make a mount namespace whose mounts stay private"
+        fi
+    fi
+fi
+if [ -z "$driverless" ]; then
+    unshare --mount --propagation "$propagation" bash -c '
+        mount --bind "$1/avahi/run" /run &&
+        { [ ! -d /etc/avahi/services ] || mount --bind "$1/avahi/services" /etc/avahi/services; } &&
+        exec timeout -k 5 "$2" avahi-daemon -f "$1/avahi/avahi-daemon.conf" \
+            --no-drop-root --no-chroot --no-rlimits --no-proc-title
+    ' harness "$root" "$lifetime" >"$root/log/avahi" 2>&1 &
+    avahi=$!
+    if ! wait_until 5 "$avahi" test -S "$root/avahi/run/avahi-daemon/socket"; then
+        driverless="avahi-daemon did not start: $(tail -n 3 "$root/log/avahi")"
+    fi
+fi
+if [ -z "$driverless" ]; then
+    # Runs for each document the printer has received whole, with the job's attributes in its
+    # environment (beside the printer's defaults, left out here), and writes them beside the
+    # document, one name=value a line, renamed into place so that its presence means complete.
+    cat >"$root/ipp/record" <<'SCRIPT'
+#!/bin/sh
+set -eu
+env | awk '/^IPP_/ {
+    i = index($0, "=")
+    name = substr($0, 5, i - 5)
+    if (name ~ /^PWG_/ || name ~ /_DEFAULT$/) next
+    name = tolower(name)
+    gsub("_", "-", name)
+    print name substr($0, i)
+}' | sort >"${1%/*}/../attributes.$$"
+mv "${1%/*}/../attributes.$$" "$1.attributes"
+SCRIPT
+    chmod 755 "$root/ipp/record"
+    timeout -k 5 "$lifetime" ippeveprinter -2 -k -d "$root/ipp/spool" -K "$root/ipp/keys" \
+        -c "$root/ipp/record" -D /dev/null -M Likozor -m "Duplex Colour" -s 20,10 \
+        -f application/pdf,image/pwg-raster,image/urf,image/jpeg \
+        -n localhost -p "$ipp_port" -v "$ipp_name" >"$root/log/printer" 2>&1 &
+    printer=$!
+fi
 
 if [ "$(id -u)" -eq 0 ]; then
     user=lp
@@ -89,6 +292,7 @@ User $user
 Group $group
 SystemGroup $(id -gn)
 FileDevice Yes
+PassEnv DBUS_SYSTEM_BUS_ADDRESS
 CONF
 
 cat >"$root/etc/cupsd.conf" <<CONF
@@ -125,8 +329,6 @@ if [ "$(id -u)" -eq 0 ] && [ -d /var/spool/cups-pdf ] && [ -x /usr/lib/cups/back
     private=yes
 fi
 
-# Bounded even if this script is killed outright.
-lifetime=900
 if [ "$private" = yes ]; then
     unshare --mount --propagation private bash -c '
         mount --bind "$1/cups-pdf" /var/spool/cups-pdf &&
@@ -163,9 +365,11 @@ if [ -z "$scheduler_pid" ]; then
     exit 1
 fi
 
-model=$(lpinfo -m 2>/dev/null | awk '$1 ~ /CUPS-PDF_opt\.ppd$/ { print $1; exit }')
+# Not the drivers made for printers found by DNS-SD: listing those means seconds of browsing.
+drivers() { lpinfo --exclude-schemes driverless,driverless-fax -m 2>/dev/null; }
+model=$(drivers | awk '$1 ~ /CUPS-PDF_opt\.ppd$/ { print $1; exit }')
 if [ -z "$model" ]; then
-    model=$(lpinfo -m 2>/dev/null | awk '$1 ~ /CUPS-PDF.*\.ppd$/ { print $1; exit }')
+    model=$(drivers | awk '$1 ~ /CUPS-PDF.*\.ppd$/ { print $1; exit }')
 fi
 if [ -z "$model" ]; then
     echo "cups-harness: no cups-pdf driver (apt-get install printer-driver-cups-pdf), skipping" >&2
@@ -185,10 +389,33 @@ else
     export LIKOZOR_CUPS_OUTPUT=""
 fi
 
+# The printer counts once a client finds it as a user's would, by DNS-SD: lpstat -e lists it.
+if [ -z "$driverless" ]; then
+    printer_pid=$(pgrep -P "$printer" -x ippeveprinter || true)
+    ipp_printer=${ipp_name// /_}
+    listed() { timeout -k 1 3 lpstat -e 2>/dev/null | grep -qxF "$ipp_printer"; }
+    if [ -z "$printer_pid" ]; then
+        driverless="ippeveprinter did not start: $(tail -n 3 "$root/log/printer")"
+    elif ! wait_until 10 "$printer_pid" listed; then
+        driverless="lpstat -e does not list '$ipp_printer': $(tail -n 3 "$root/log/printer")"
+    fi
+fi
+if [ -z "$driverless" ]; then
+    export LIKOZOR_IPP_PRINTER="$ipp_printer"
+    export LIKOZOR_IPP_URI="ipp://localhost:$ipp_port/ipp/print"
+    export LIKOZOR_IPP_SPOOL="$root/ipp/spool"
+    export LIKOZOR_IPP_PID="$printer_pid"
+else
+    echo "cups-harness: no driverless printer: $driverless" >&2
+    stop_driverless
+    unset DBUS_SYSTEM_BUS_ADDRESS
+fi
+
 "$@" &
 command_pid=$!
 set +e
-wait "$command_pid"
+# Quiet only bash's own notice of a daemon that a test has ended with a signal.
+wait "$command_pid" 2>/dev/null
 status=$?
 set -e
 command_pid=""

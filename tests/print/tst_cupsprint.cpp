@@ -8,6 +8,7 @@
 #include "warningcatcher.h"
 
 #include <forms/modal.h>
+#include <print/conversation.h>
 #include <print/printing.h>
 #include <print/printsetupdialog.h>
 
@@ -18,15 +19,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cups/cups.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -54,6 +58,11 @@ private Q_SLOTS:
     void warnsAtOnceWhenTheServiceDoesNotAnswer_data();
     void warnsAtOnceWhenTheServiceDoesNotAnswer();
     void setupTakesTheChoiceWithoutAskingTheService();
+    void printsOverASlowLink_data();
+    void printsOverASlowLink();
+    void setupTakesKeysAtOnceWithASlowService();
+    void leavesNoJobBehindWhenTheProgramEndsMidHandOver();
+    void cancelsWhatEarlierPrintsLeftBehind();
     void printsToAPrinterFoundOnTheNetwork();
     void printsOnAQueueWithoutADriver();
     void theJobCarriesWhatSetupChose_data();
@@ -134,6 +143,40 @@ private:
 
     pid_t m_pid = 0;
     bool m_paused = false;
+};
+
+// The test's scheduler behind a slow link (slowlink.py), for the program's conversations:
+// CUPS_SERVER names the link while one lives. The test's own requests go straight on.
+class SlowLink
+{
+public:
+    explicit SlowLink(const QStringList& how)
+    {
+        const QString root = qEnvironmentVariable("LIKOZOR_CUPS_ROOT");
+        m_socket = QDir(root).filePath(u"slow.sock"_s);
+        m_link.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_link.start(u"python3"_s, QStringList{QStringLiteral(LIKOZOR_SLOW_LINK), m_socket,
+                                               qEnvironmentVariable("CUPS_SERVER")} +
+                                       how);
+        m_ready = m_link.waitForReadyRead(10000) && m_link.readAll().contains("ready");
+        m_server = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", QFile::encodeName(m_socket));
+    }
+    ~SlowLink()
+    {
+        qputenv("CUPS_SERVER", m_server);
+        m_link.kill();
+        m_link.waitForFinished(5000);
+    }
+    Q_DISABLE_COPY_MOVE(SlowLink)
+
+    bool ready() const { return m_ready; }
+
+private:
+    QProcess m_link;
+    QString m_socket;
+    QByteArray m_server;
+    bool m_ready = false;
 };
 
 // Every caption as it was, but for the closing word that a begun print pads.
@@ -512,6 +555,149 @@ void TestCupsPrint::setupTakesTheChoiceWithoutAskingTheService()
     QVERIFY(paused && paused->paused());
     QCOMPARE(printing.settings().target, print::PrintSettings::Target::File);
     QCOMPARE(printing.settings().fileName, file);
+}
+
+void TestCupsPrint::printsOverASlowLink_data()
+{
+    QTest::addColumn<QStringList>("link");
+    QTest::newRow("0.3 s away each way") << QStringList{u"--latency"_s, u"0.3"_s};
+    QTest::newRow("0.5 s away each way") << QStringList{u"--latency"_s, u"0.5"_s};
+    QTest::newRow("answers in pieces 0.15 s apart")
+        << QStringList{u"--piece"_s, u"1024"_s, u"--gap"_s, u"0.15"_s};
+    QTest::newRow("answers in pieces 1 s apart")
+        << QStringList{u"--piece"_s, u"4096"_s, u"--gap"_s, u"1"_s};
+}
+
+void TestCupsPrint::printsOverASlowLink()
+{
+    // A slow service that answers is waited for, however long the whole print takes.
+    QFETCH(QStringList, link);
+    QVERIFY(addQueue(First));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
+    const SlowLink slow(link);
+    QVERIFY(slow.ready());
+    print::Printing printing;
+    sheet::SheetValue sheet = templatesheet::composed();
+    QString warned;
+    forms::Modal::setNextAnswer([&](QDialog& dialog) {
+        warned = dialog.windowTitle();
+        return int(QDialog::Accepted);
+    });
+    const Heartbeat heartbeat;
+    QElapsedTimer timer;
+    timer.start();
+    const bool printed = printing.printResult(sheet, templatesheet::takeCaptions(sheet));
+    qInfo("printed in %lld ms, the window still for %lld ms at most", timer.elapsed(),
+          heartbeat.longestGapMs());
+    QVERIFY2(printed && warned.isEmpty(), "the print ended in the warning");
+    forms::Modal::setNextAnswer({});
+    QVERIFY2(heartbeat.longestGapMs() < LongestStill,
+             qPrintable(u"the window stood still for %1 ms"_s.arg(heartbeat.longestGapMs())));
+    const Job job = waitForOnlyJob();
+    QCOMPARE(job.state, IPP_JSTATE_COMPLETED);
+}
+
+void TestCupsPrint::setupTakesKeysAtOnceWithASlowService()
+{
+    // A slow service costs its delay as the dialog opens, not at every key in it.
+    QVERIFY(addQueue(First));
+    const SlowLink slow({u"--latency"_s, u"0.8"_s});
+    QVERIFY(slow.ready());
+    print::Printing printing;
+    qint64 typing = -1;
+    forms::Modal::setNextAnswer([&](QDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>(u"FileName"_s);
+        if (!setupdriver::pickFile(dialog, u"/tmp/x.pdf"_s) || !name)
+            return int(QDialog::Rejected);
+        name->setFocus();
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 10; ++i)
+            QTest::keyClick(name, Qt::Key_Backspace);
+        typing = timer.elapsed();
+        return setupdriver::press(dialog, QDialogButtonBox::Cancel);
+    });
+    QVERIFY(!printing.printerSetup());
+    QVERIFY(typing >= 0);
+    QVERIFY2(typing < 2000, qPrintable(u"ten keys took %1 ms"_s.arg(typing)));
+}
+
+void TestCupsPrint::leavesNoJobBehindWhenTheProgramEndsMidHandOver()
+{
+    // The page crosses the link at 8 KB a second, and the program is ended by SIGTERM (as at
+    // logout) once the job has been made and its document is on its way.
+    QVERIFY(addQueue(First));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
+    const SlowLink slow({u"--upload"_s, u"8000"_s});
+    QVERIFY(slow.ready());
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(LIKOZOR_PRINT_THEN_END), {});
+    QVERIFY(program.waitForStarted());
+    TRY_VERIFY_WITH_TIMEOUT(!jobs().isEmpty() || program.state() != QProcess::Running, 10000);
+    QCOMPARE(program.state(), QProcess::Running);
+    QTest::qWait(200);
+    ::kill(pid_t(program.processId()), SIGTERM);
+    QElapsedTimer ending;
+    ending.start();
+    QVERIFY(program.waitForFinished(print::SilenceMs + print::Conversation::MarginMs + 2000));
+    qInfo("ended %lld ms after SIGTERM", ending.elapsed());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray("not printed\n"));
+    // The job it began is cancelled, not left for an administrator to release.
+    QVERIFY(!jobs().isEmpty());
+    for (const Job& job : jobs())
+        QVERIFY2(job.state == IPP_JSTATE_CANCELED || job.state == IPP_JSTATE_ABORTED,
+                 qPrintable(u"job %1 is left in state %2"_s.arg(job.id).arg(int(job.state))));
+}
+
+void TestCupsPrint::cancelsWhatEarlierPrintsLeftBehind()
+{
+    QVERIFY(addQueue(First));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
+    const QByteArray title = "Ликозор";
+    // A job made and never given its document, as a hand-over cut off on its way leaves it;
+    // one held with its document, as an earlier version of the program left it; and a held
+    // job of another program, which stays.
+    const int empty =
+        cupsCreateJob(CUPS_HTTP_DEFAULT, First.toUtf8().constData(), title.constData(), 0, nullptr);
+    QVERIFY(empty > 0);
+    const QTemporaryDir dir;
+    const QString document = dir.filePath(u"page.pdf"_s);
+    {
+        sheet::SheetValue sheet = templatesheet::composed();
+        print::Printing toFile;
+        print::PrintSettings settings;
+        settings.target = print::PrintSettings::Target::File;
+        settings.fileName = document;
+        toFile.setSettings(settings);
+        QVERIFY(toFile.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    }
+    QVERIFY(run(u"lp"_s, {u"-d"_s, First, u"-t"_s, QString::fromUtf8(title), u"-H"_s,
+                          u"indefinite"_s, document}));
+    QVERIFY(run(u"lp"_s, {u"-d"_s, First, u"-t"_s, u"Другая программа"_s, u"-H"_s, u"indefinite"_s,
+                          document}));
+    // Some seconds later, as at the next print.
+    QTest::qWait(2500);
+    print::Printing printing;
+    sheet::SheetValue sheet = templatesheet::composed();
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    TRY_VERIFY([&] {
+        int left = 0;
+        for (const Job& job : jobs())
+            left += job.state < IPP_JSTATE_STOPPED ? 1 : 0;
+        return left == 1;
+    }());
+    QList<Job> all = jobs();
+    std::sort(all.begin(), all.end(), [](const Job& a, const Job& b) { return a.id < b.id; });
+    QCOMPARE(all.size(), 4);
+    QCOMPARE(all.at(0).id, empty);
+    QCOMPARE(all.at(0).state, IPP_JSTATE_CANCELED);
+    QCOMPARE(all.at(1).state, IPP_JSTATE_CANCELED);
+    QCOMPARE(all.at(2).state, IPP_JSTATE_HELD);
+    QCOMPARE(all.at(3).state, IPP_JSTATE_COMPLETED);
+    QVERIFY(run(u"cancel"_s, {QString::number(all.at(2).id)}));
 }
 
 void TestCupsPrint::printsToAPrinterFoundOnTheNetwork()

@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""A slow link in front of the test's print scheduler, for the print tests.
+
+  slowlink.py LISTEN TARGET [--latency S] [--piece BYTES --gap S] [--upload BYTES_PER_S]
+
+Listens on the Unix socket LISTEN and passes every connection on to the Unix socket TARGET.
+--latency holds each chunk S seconds in either direction, as a link that far away does;
+--piece and --gap cut the scheduler's answers into pieces of BYTES with S seconds between them;
+--upload lets the program's data through at BYTES_PER_S. Prints "ready" once it listens.
+"""
+
+import argparse
+import asyncio
+import os
+import sys
+
+
+async def pump(reader, writer, latency, piece, gap, rate):
+    loop = asyncio.get_running_loop()
+    queue = asyncio.Queue()
+
+    async def deliver():
+        while True:
+            due, data = await queue.get()
+            if data is None:
+                break
+            wait = due - loop.time()
+            if wait > 0:
+                await asyncio.sleep(wait)
+            step = piece or len(data)
+            for at in range(0, len(data), step):
+                writer.write(data[at:at + step])
+                await writer.drain()
+                if piece and at + step < len(data):
+                    await asyncio.sleep(gap)
+        writer.close()
+
+    sender = asyncio.ensure_future(deliver())
+    try:
+        while True:
+            data = await reader.read(rate // 10 if rate else 65536)
+            if not data:
+                break
+            await queue.put((loop.time() + latency, data))
+            if rate:
+                await asyncio.sleep(len(data) / rate)
+    except ConnectionError:
+        pass
+    await queue.put((0, None))
+    try:
+        await sender
+    except ConnectionError:
+        pass
+
+
+async def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("listen")
+    parser.add_argument("target")
+    parser.add_argument("--latency", type=float, default=0)
+    parser.add_argument("--piece", type=int, default=0)
+    parser.add_argument("--gap", type=float, default=0)
+    parser.add_argument("--upload", type=int, default=0)
+    options = parser.parse_args()
+
+    async def connected(client_reader, client_writer):
+        try:
+            server_reader, server_writer = await asyncio.open_unix_connection(options.target)
+        except OSError:
+            client_writer.close()
+            return
+        await asyncio.gather(
+            pump(client_reader, server_writer, options.latency, 0, 0, options.upload),
+            pump(server_reader, client_writer, options.latency, options.piece, options.gap, 0),
+            return_exceptions=True)
+
+    if os.path.exists(options.listen):
+        os.unlink(options.listen)
+    server = await asyncio.start_unix_server(connected, options.listen)
+    print("ready", flush=True)
+    async with server:
+        await server.serve_forever()
+
+
+if __name__ == "__main__":
+    try:
+        asyncio.run(main())
+    except KeyboardInterrupt:
+        sys.exit(0)
