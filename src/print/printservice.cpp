@@ -370,6 +370,23 @@ private:
     cups_option_t* m_options = nullptr;
 };
 
+// Releases the job held while its document came; throws unless the service says it has.
+// libcups has no call of its own for it.
+void release(http_t* http, const cups_dest_t& dest, int job)
+{
+    const char* uri = cupsGetOption("printer-uri-supported", dest.num_options, dest.options);
+    if (!uri)
+        throw PrinterError(u"no address for the printer "_s + destName(dest));
+    ipp_t* request = ippNewRequest(IPP_OP_RELEASE_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippDelete(cupsDoRequest(http, request, "/jobs/"));
+    if (failed(cupsLastError()))
+        throw PrinterError(u"the job was not released: "_s + lastError());
+}
+
 // After a hand-over that failed or was given up, where the outcome is not known: the job is
 // cancelled, over a connection of its own, since the first may be stuck, and the cancel is
 // confirmed, since the service may still be taking in a document that the cancel overtook.
@@ -415,11 +432,10 @@ bool settle(cups_dest_t* dest, int job, Conversation& conversation)
 }
 
 // Jobs of this user and this program that can never print and would only wait for an
-// administrator: one held (a hand-over of an earlier version of the program held its job
-// until the whole document was there, and one that broke off left it held), or one still
-// without its document some seconds after it was made (a hand-over given up on its way, by a
-// silent service or by the program's end, that could not cancel it then). Cancelled now that
-// the service answers.
+// administrator to release a stale sheet: one held some seconds after it was made (a
+// hand-over holds its job until the whole document is there, and one cut off on its way, by a
+// silent service or by the program's end, leaves it held), or one still without its document
+// then. Cancelled once the service answers again.
 void cancelLeftBehind(http_t* http, const QByteArray& title, int current)
 {
     constexpr time_t HandOverSeconds = 2;
@@ -430,10 +446,9 @@ void cancelLeftBehind(http_t* http, const QByteArray& title, int current)
         const cups_job_t& job = jobs[i];
         if (job.id == current || !job.title || title != job.title)
             continue;
-        const bool held = job.state == IPP_JSTATE_HELD;
-        const bool empty = job.state == IPP_JSTATE_PENDING && job.size == 0 &&
-                           now - job.creation_time >= HandOverSeconds;
-        if (held || empty)
+        const bool stale =
+            job.state == IPP_JSTATE_HELD || (job.state == IPP_JSTATE_PENDING && job.size == 0);
+        if (stale && now - job.creation_time >= HandOverSeconds)
             cupsCancelJob2(http, job.dest, job.id, 0);
     }
     cupsFreeJobs(count, jobs);
@@ -566,6 +581,10 @@ void print(const PrintSettings& settings, const QString& title, Conversation& co
                                         colourKeyword(*settings.colourMode)))
         options.add(CUPS_PRINT_COLOR_MODE, colourKeyword(*settings.colourMode));
 
+    // Held until the whole document is there and the job is released: a hand-over cut off
+    // anywhere before the release prints nothing, whatever the service does with what it had.
+    options.add("job-hold-until", "indefinite");
+
     const QByteArray name = title.toUtf8();
     int job = 0;
     const ipp_status_t created = cupsCreateDestJob(http, dest.get(), info, &job, name.constData(),
@@ -600,6 +619,9 @@ void print(const PrintSettings& settings, const QString& title, Conversation& co
         silence.check();
         if (failed(taken))
             throw PrinterError(u"the document was not taken whole: "_s + lastError());
+        release(http, *dest, job);
+        conversation.heard();
+        silence.check();
     } catch (const PrinterError&) {
         if (settle(dest.get(), job, conversation))
             return;

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void printsOverASlowLink();
     void setupTakesKeysAtOnceWithASlowService();
     void leavesNoJobBehindWhenTheProgramEndsMidHandOver();
+    void aJobCutOffOnItsWayNeverPrints();
     void cancelsWhatEarlierPrintsLeftBehind();
     void printsToAPrinterFoundOnTheNetwork();
     void printsOnAQueueWithoutADriver();
@@ -429,11 +430,11 @@ void TestCupsPrint::warnsWhenTheSpoolCannotTakeTheWholeJob()
         QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
         QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
     }
-    // Nothing of it prints, then or later.
+    // Nothing of it prints, then or later, and no job of it is left for an administrator.
     QTest::qWait(500);
     for (const Job& job : jobs())
-        QVERIFY2(job.state != IPP_JSTATE_COMPLETED && job.state != IPP_JSTATE_PROCESSING,
-                 qPrintable(u"job %1 prints"_s.arg(job.id)));
+        QVERIFY2(job.state == IPP_JSTATE_CANCELED || job.state == IPP_JSTATE_ABORTED,
+                 qPrintable(u"job %1 is left in state %2"_s.arg(job.id).arg(int(job.state))));
 
     // With room again, the next print comes out.
     spool.free();
@@ -650,6 +651,55 @@ void TestCupsPrint::leavesNoJobBehindWhenTheProgramEndsMidHandOver()
     for (const Job& job : jobs())
         QVERIFY2(job.state == IPP_JSTATE_CANCELED || job.state == IPP_JSTATE_ABORTED,
                  qPrintable(u"job %1 is left in state %2"_s.arg(job.id).arg(int(job.state))));
+}
+
+void TestCupsPrint::aJobCutOffOnItsWayNeverPrints()
+{
+    // The scheduler stops answering once the job is made, while its document goes (over a
+    // link that takes it at 8 KB a second): the print ends in the warning, and that sheet never
+    // comes out, even when the scheduler goes on with what it had; the next print cancels the
+    // job and comes out.
+    QVERIFY(addQueue(First));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
+    std::optional<SlowLink> slow(std::in_place, QStringList{u"--upload"_s, u"8000"_s});
+    QVERIFY(slow->ready());
+    print::Printing printing;
+    sheet::SheetValue sheet = templatesheet::composed();
+    std::optional<PausedScheduler> paused;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!paused && !jobs().isEmpty())
+            paused.emplace();
+    });
+    watch.start(1);
+    QElapsedTimer timer;
+    timer.start();
+    {
+        WarningCatcher warning;
+        QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+        QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
+    }
+    watch.stop();
+    QVERIFY(paused && paused->paused());
+    QVERIFY2(timer.elapsed() < NoHang, qPrintable(u"%1 ms"_s.arg(timer.elapsed())));
+    paused.reset();
+    // The scheduler takes the rest of the document, as the link still holds it.
+    QTest::qWait(4000);
+    slow.reset();
+    const QList<Job> cut = jobs();
+    QCOMPARE(cut.size(), 1);
+    QVERIFY2(cut.first().state != IPP_JSTATE_COMPLETED &&
+                 cut.first().state != IPP_JSTATE_PROCESSING,
+             "the sheet of the print that warned comes out");
+
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    TRY_VERIFY([&] {
+        const QList<Job> all = jobs();
+        return all.size() == 2 && all.at(0).state >= IPP_JSTATE_STOPPED &&
+               all.at(1).state >= IPP_JSTATE_STOPPED;
+    }());
+    for (const Job& job : jobs())
+        QCOMPARE(job.state, job.id == cut.first().id ? IPP_JSTATE_CANCELED : IPP_JSTATE_COMPLETED);
 }
 
 void TestCupsPrint::cancelsWhatEarlierPrintsLeftBehind()

@@ -27,14 +27,20 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <clocale>
+#include <cstring>
+#include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -106,21 +112,69 @@ QList<pdftools::Page> TestPrintResult::pressPrint(const QString& name)
     return pdftools::readText(settings.fileName);
 }
 
+namespace {
+
+// A print service that takes every connection on a local socket and never answers.
+class SilentService final
+{
+public:
+    explicit SilentService(const QString& path)
+        : m_socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0))
+    {
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (m_socket < 0 || name.size() >= qsizetype(sizeof address.sun_path))
+            return;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        ::unlink(name.constData());
+        if (::bind(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(m_socket, 16) != 0)
+            return;
+        m_notifier.emplace(m_socket, QSocketNotifier::Read);
+        QObject::connect(&*m_notifier, &QSocketNotifier::activated, [this] {
+            for (int taken; (taken = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+                m_taken.push_back(taken);
+                ++m_connections;
+            }
+        });
+        m_listening = true;
+        m_path = name;
+    }
+    ~SilentService()
+    {
+        m_notifier.reset();
+        for (const int taken : m_taken)
+            ::close(taken);
+        if (m_socket >= 0)
+            ::close(m_socket);
+        if (!m_path.isEmpty())
+            ::unlink(m_path.constData());
+    }
+    Q_DISABLE_COPY_MOVE(SilentService)
+
+    bool listening() const { return m_listening; }
+    const int& connections() const { return m_connections; }
+
+private:
+    int m_socket;
+    std::optional<QSocketNotifier> m_notifier;
+    std::vector<int> m_taken;
+    int m_connections = 0;
+    bool m_listening = false;
+    QByteArray m_path;
+};
+
+} // namespace
+
 void TestPrintResult::leavesThePrintServiceAloneUntilAskedToPrint()
 {
     // A print service that takes every connection and never answers, listening from the
     // program's start.
     m_main.close();
-    QLocalServer service;
-    int connections = 0;
-    connect(&service, &QLocalServer::newConnection, &service, [&] {
-        while (QLocalSocket* connection = service.nextPendingConnection()) {
-            ++connections;
-            connect(connection, &QLocalSocket::readyRead, connection,
-                    [connection] { connection->readAll(); });
-        }
-    });
-    QVERIFY2(service.listen(m_servicePath), qPrintable(service.errorString()));
+    SilentService service(m_servicePath);
+    QVERIFY2(service.listening(), qPrintable(m_servicePath));
+    const int& connections = service.connections();
     QVERIFY(m_main.open());
     QVERIFY(surveydriver::completeSurvey());
     TRY_VERIFY(m_main->PrintResult->isEnabled());
