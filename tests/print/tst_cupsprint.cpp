@@ -958,7 +958,7 @@ TestCupsPrint::Job TestCupsPrint::waitForOnlyJob() const
         return all.size() == 1 && all.first().state >= IPP_JSTATE_STOPPED;
     };
     [&] {
-        TRY_VERIFY_WITH_TIMEOUT(finished(), 60000);
+        TRY_VERIFY_WITH_TIMEOUT(finished(), 20000);
     }();
     return jobs().value(0);
 }
