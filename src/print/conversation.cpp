@@ -3,10 +3,16 @@
 #include "printererror.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -63,8 +69,8 @@ protected:
     }
 };
 
-// How often the window looks at the work while it waits.
-constexpr int PollMs = 10;
+// How often the window looks at the silence while it waits; the work wakes it for the rest.
+constexpr int PollMs = 50;
 
 // The works that have not ended yet, given up or not.
 std::mutex runningMutex;
@@ -78,6 +84,29 @@ std::atomic_bool endingNow{false};
 Conversation::Conversation()
     : m_lastHeard(nowMs())
 {
+    if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        m_wake[0] = m_wake[1] = -1;
+}
+
+Conversation::~Conversation()
+{
+    for (const int end : m_wake) {
+        if (end >= 0)
+            ::close(end);
+    }
+}
+
+void Conversation::wake()
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_wake[1], &byte, 1);
+}
+
+void Conversation::drainWake()
+{
+    char bytes[64];
+    while (::read(m_wake[0], bytes, sizeof bytes) > 0) {
+    }
 }
 
 void Conversation::heard()
@@ -90,10 +119,22 @@ qint64 Conversation::silentForMs() const
     return nowMs() - m_lastHeard.load();
 }
 
+void Conversation::askForDocument()
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_documentAsked) {
+        m_documentAsked = m_documentWanted = true;
+        wake();
+    }
+}
+
 QByteArray Conversation::document()
 {
     std::unique_lock lock(m_mutex);
-    m_documentWanted = true;
+    if (!m_documentAsked) {
+        m_documentAsked = m_documentWanted = true;
+        wake();
+    }
     m_documentGiven.wait(lock, [this] { return m_document || m_givenUp.load(); });
     if (!m_document || m_document->isEmpty())
         throw PrinterError(u"no document to hand over"_s);
@@ -130,6 +171,8 @@ void Conversation::run(std::function<void(Conversation&)> work, std::function<QB
 {
     // Shared with the work, which may outlive this call once it has been given up.
     std::shared_ptr<Conversation> shared(new Conversation);
+    if (shared->m_wake[0] < 0)
+        throw PrinterError(u"no pipe to wait on"_s);
     endingNow.store(false);
     {
         const std::lock_guard lock(runningMutex);
@@ -142,56 +185,71 @@ void Conversation::run(std::function<void(Conversation&)> work, std::function<QB
             shared->m_error = std::current_exception();
         }
         shared->m_done.store(true);
+        shared->wake();
         const std::lock_guard lock(runningMutex);
         --running;
         runningEnded.notify_all();
     }).detach();
 
-    // Most conversations are over at once; the window is left alone for those.
     const auto over = [&] {
         return shared->m_done.load() || shared->m_finished.load();
     };
-    for (int i = 0; i < 5 && !over(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-
+    const auto givenUpOn = [&] {
+        return shared->m_silent.load() || shared->silentForMs() > SilenceMs + MarginMs;
+    };
     std::exception_ptr drawError;
+    // What the work asks of the window: the document, drawn here.
+    const auto answer = [&] {
+        shared->drainWake();
+        bool wanted = false;
+        {
+            const std::lock_guard lock(shared->m_mutex);
+            wanted = std::exchange(shared->m_documentWanted, false);
+        }
+        if (!wanted)
+            return;
+        QByteArray document;
+        try {
+            if (draw)
+                document = draw();
+        } catch (...) {
+            drawError = std::current_exception();
+        }
+        const std::lock_guard lock(shared->m_mutex);
+        shared->m_document = document;
+        shared->m_documentGiven.notify_all();
+        shared->heard();
+    };
+
+    // Most conversations are over in a few milliseconds; the window is left alone for those.
+    constexpr int QuickMs = 10;
+    for (QDeadlineTimer quick(QuickMs); !over() && !quick.hasExpired();) {
+        pollfd wake{shared->m_wake[0], POLLIN, 0};
+        if (::poll(&wake, 1, int(quick.remainingTime())) > 0) {
+            answer();
+            quick.setRemainingTime(QuickMs);
+        }
+    }
+
     bool ending = false;
     if (!over()) {
         const InputBlock block;
         QApplication::setOverrideCursor(Qt::BusyCursor);
         QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (over()) {
+        const auto look = [&] {
+            answer();
+            if (over() || givenUpOn())
                 loop.quit();
-                return;
-            }
-            bool wanted = false;
-            {
-                const std::lock_guard lock(shared->m_mutex);
-                wanted = std::exchange(shared->m_documentWanted, false);
-            }
-            if (wanted) {
-                QByteArray document;
-                try {
-                    if (draw)
-                        document = draw();
-                } catch (...) {
-                    drawError = std::current_exception();
-                }
-                const std::lock_guard lock(shared->m_mutex);
-                shared->m_document = document;
-                shared->m_documentGiven.notify_all();
-                shared->heard();
-            }
-            if (shared->m_silent.load() || shared->silentForMs() > SilenceMs + MarginMs)
-                loop.quit();
-        });
-        poll.start(PollMs);
+        };
+        QSocketNotifier woken(shared->m_wake[0], QSocketNotifier::Read);
+        QObject::connect(&woken, &QSocketNotifier::activated, &loop, look);
+        QTimer clock;
+        QObject::connect(&clock, &QTimer::timeout, &loop, look);
+        clock.start(PollMs);
+        look();
         // Ends early when the program is asked to end.
         ending = loop.exec() != 0 || QCoreApplication::closingDown();
-        if (!over() && !ending && !shared->m_silent.load() &&
-            shared->silentForMs() <= SilenceMs + MarginMs)
+        if (!over() && !ending && !givenUpOn())
             ending = true;
         QApplication::restoreOverrideCursor();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <atomic>
 #include <condition_variable>
@@ -35,10 +36,18 @@ public:
     void heard();
     // The service has been silent too long: the window stops waiting at once, since libcups
     // may go on with waits of its own after one of ours has given up.
-    void silent() { m_silent.store(true); }
+    void silent()
+    {
+        m_silent.store(true);
+        wake();
+    }
     // The work has done what was asked; what it does after is its own housekeeping, which the
     // window does not wait for and which cannot change the outcome.
-    void finished() { m_finished.store(true); }
+    void finished()
+    {
+        m_finished.store(true);
+        wake();
+    }
     // The window no longer waits: end as soon as may be.
     bool givenUp() const { return m_givenUp.load(); }
     // For libcups' calls that take a cancel flag; set once the window has given up.
@@ -47,8 +56,10 @@ public:
     // called); forgotten before it is closed.
     void interruptOnGiveUp(const void* connection, std::function<void()> interrupt);
     void forget(const void* connection);
-    // Asks the window for the document to hand over and waits until it is drawn. Throws
-    // PrinterError if the window has given up or could not draw it.
+    // Asks the window for the document to hand over, which it draws while the work goes on.
+    void askForDocument();
+    // The document asked for (asked now if it was not), once it is drawn. Throws PrinterError
+    // if the window has given up or could not draw it.
     QByteArray document();
 
     // On the window's thread.
@@ -70,11 +81,18 @@ public:
     // Returns whether all has ended.
     static bool waitForAll(int ms);
 
+    ~Conversation();
+    Q_DISABLE_COPY_MOVE(Conversation)
+
 private:
     Conversation();
+    // Tells the waiting window to look: a pipe, which any thread may write at any time.
+    void wake();
+    void drainWake();
     qint64 silentForMs() const;
     void giveUp();
 
+    int m_wake[2] = {-1, -1};
     std::atomic<qint64> m_lastHeard;
     std::atomic_bool m_givenUp{false};
     std::atomic_bool m_silent{false};
@@ -85,6 +103,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_documentGiven;
+    bool m_documentAsked = false;
     bool m_documentWanted = false;
     std::optional<QByteArray> m_document;
     std::vector<std::pair<const void*, std::function<void()>>> m_interrupts;

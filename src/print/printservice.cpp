@@ -3,8 +3,6 @@
 #include "conversation.h"
 #include "printererror.h"
 
-#include <QElapsedTimer>
-
 #include <cups/cups.h>
 
 #include <sys/socket.h>
@@ -558,9 +556,10 @@ void print(const PrintSettings& settings, const QString& title, Conversation& co
     const Dest dest = findDest(
         service.get(), settings.target == PrintSettings::Target::Queue ? settings.queue : QString(),
         conversation, silence);
-    // Before the first output: the printer is there and takes a job now.
+    // Before the first output: the printer is there and takes a job now. The window draws the
+    // page while the job is made.
     checkTakesJobs(*dest);
-    const QByteArray document = conversation.document();
+    conversation.askForDocument();
 
     const Connected printer = connectToDest(service.get(), dest.get(), conversation, silence);
     http_t* http = printer.http;
@@ -601,6 +600,7 @@ void print(const PrintSettings& settings, const QString& title, Conversation& co
     }
 
     try {
+        const QByteArray document = conversation.document();
         if (cupsStartDestDocument(http, dest.get(), info, job, name.constData(), CUPS_FORMAT_PDF, 0,
                                   nullptr, 1) != HTTP_STATUS_CONTINUE)
             throw PrinterError(u"the document was not taken: "_s + lastError());
