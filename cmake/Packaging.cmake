@@ -24,7 +24,7 @@ the grammatical agreement they call for, shows it and prints it on A4 at 1.5
 times its on-screen size. Its whole interface is in Russian; it keeps nothing
 between runs.")
 # Libraries come from dpkg-shlibdeps; these are loaded by name at run time: Qt's own
-# Russian texts (standard buttons, print dialog) and the metric-compatible faces the
+# Russian texts (standard buttons, the file dialog) and the metric-compatible faces the
 # pages are laid out in.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-liberation")

@@ -989,7 +989,7 @@ QString TestCupsPrint::spooledDocument(int job)
 
 int main(int argc, char** argv)
 {
-    // Runs itself again under a scheduler of its own, started before the print support loads.
+    // Runs itself again under a scheduler of its own, before libcups reads where the service is.
     if (qEnvironmentVariableIsEmpty("LIKOZOR_CUPS_ROOT")) {
         std::vector<char*> arguments{const_cast<char*>("bash"),
                                      const_cast<char*>(LIKOZOR_CUPS_HARNESS)};
