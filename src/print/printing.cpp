@@ -104,20 +104,12 @@ bool Printing::printerSetup()
     bool accepted = false;
     try {
         const QList<service::Printer> printers = ask<QList<service::Printer>>(&service::printers);
-        // The printer the dialog opens on: the chosen one, else the default, else the first.
-        QString shown;
-        for (const service::Printer& printer : printers) {
-            if (m_settings.target == PrintSettings::Target::Queue
-                    ? printer.name == m_settings.queue
-                    : m_settings.target == PrintSettings::Target::DefaultQueue &&
-                          (printer.isDefault || shown.isEmpty()))
-                shown = printer.name;
-        }
+        const QString shown = PrintSetupDialog::shownFor(printers, m_settings);
         service::Choices choices;
         if (!shown.isEmpty())
             choices = choicesOf(shown);
 
-        PrintSetupDialog dialog(printers, m_settings, choices, choicesOf, m_dialogParent);
+        PrintSetupDialog dialog(printers, m_settings, shown, choices, choicesOf, m_dialogParent);
         accepted = forms::Modal::exec(dialog) == QDialog::Accepted;
         if (dialog.serviceFailed())
             throw PrinterError(u"the print service stopped answering in printer setup"_s);

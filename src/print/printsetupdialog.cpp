@@ -61,14 +61,30 @@ QString defaultFileName()
 
 } // namespace
 
+QString PrintSetupDialog::shownFor(const QList<service::Printer>& printers,
+                                   const PrintSettings& settings)
+{
+    if (printers.isEmpty() || settings.target == PrintSettings::Target::File)
+        return {};
+    QString shown = printers.first().name;
+    for (const service::Printer& printer : printers) {
+        if (settings.target == PrintSettings::Target::Queue && printer.name == settings.queue)
+            return printer.name;
+        if (printer.isDefault)
+            shown = printer.name;
+    }
+    return shown;
+}
+
 QString PrintSetupDialog::fileChoice()
 {
     return u"Печать в файл (PDF)"_s;
 }
 
 PrintSetupDialog::PrintSetupDialog(const QList<service::Printer>& printers,
-                                   const PrintSettings& settings, const service::Choices& shown,
-                                   ChoicesOf choicesOf, QWidget* parent)
+                                   const PrintSettings& settings, const QString& shownPrinter,
+                                   const service::Choices& shown, ChoicesOf choicesOf,
+                                   QWidget* parent)
     : QDialog(parent)
     , m_choicesOf(std::move(choicesOf))
     , m_printer(new QComboBox)
@@ -90,23 +106,13 @@ PrintSetupDialog::PrintSetupDialog(const QList<service::Printer>& printers,
     m_sides->setObjectName(u"Sides"_s);
     m_colour->setObjectName(u"ColourMode"_s);
 
-    int current = -1;
     for (const service::Printer& printer : printers) {
         m_printer->addItem(printer.name, printer.name);
         m_printer->setItemData(m_printer->count() - 1, printer.description, Qt::ToolTipRole);
-        const bool named =
-            settings.target == PrintSettings::Target::Queue
-                ? printer.name == settings.queue
-                : settings.target == PrintSettings::Target::DefaultQueue && printer.isDefault;
-        if (named)
-            current = m_printer->count() - 1;
     }
-    if (current < 0 && settings.target == PrintSettings::Target::DefaultQueue &&
-        !printers.isEmpty())
-        current = 0;
     m_printer->addItem(fileChoice());
-    if (settings.target == PrintSettings::Target::File || current < 0)
-        current = m_printer->count() - 1;
+    const int current = shownPrinter.isEmpty() ? m_printer->count() - 1
+                                               : qMax(0, m_printer->findData(shownPrinter));
     m_printer->setCurrentIndex(current);
     m_shownIndex = current;
     m_fileName->setText(settings.fileName.isEmpty() ? defaultFileName() : settings.fileName);

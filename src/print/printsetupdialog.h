@@ -27,10 +27,15 @@ class PrintSetupDialog final : public QDialog
 public:
     using ChoicesOf = std::function<service::Choices(const QString& printer)>;
 
-    // `printers` as the service lists them; `shown` the choices of the printer that the
-    // settings name (or of the default), when that printer is in the list.
+    // `printers` as the service lists them; the dialog opens on `shownPrinter`, with its
+    // choices `shown`, or on the file choice where `shownPrinter` is empty (shownFor()).
     PrintSetupDialog(const QList<service::Printer>& printers, const PrintSettings& settings,
-                     const service::Choices& shown, ChoicesOf choicesOf, QWidget* parent = nullptr);
+                     const QString& shownPrinter, const service::Choices& shown,
+                     ChoicesOf choicesOf, QWidget* parent = nullptr);
+
+    // The printer the dialog opens on: where the next print goes, else the service's
+    // default, else its first printer; empty for the file choice.
+    static QString shownFor(const QList<service::Printer>& printers, const PrintSettings& settings);
 
     // The settings as the dialog shows them.
     PrintSettings settings() const;

@@ -51,6 +51,7 @@ private Q_SLOTS:
     void setupChoiceTakesTheNextPrintToAnotherQueue();
     void setupCancelledKeepsTheQueue();
     void setupShowsWhereTheNextPrintGoes();
+    void setupOpensOnTheDefaultOnceTheChosenQueueIsGone();
     void printsOnceAQueueIsAddedAfterAFailedPrint();
     void printsOnceTheServiceStartsAfterTheProgram();
     void printsWithAFullTempFolder();
@@ -349,6 +350,24 @@ void TestCupsPrint::setupShowsWhereTheNextPrintGoes()
     QCOMPARE(shown.printer, First);
     QVERIFY(!shown.toFile);
     QVERIFY(!shown.fileEditable);
+}
+
+void TestCupsPrint::setupOpensOnTheDefaultOnceTheChosenQueueIsGone()
+{
+    // Not on the file choice, where an OK pressed at once would send the next prints to a file.
+    QVERIFY(addQueue(First));
+    QVERIFY(addQueue(Second));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
+    print::Printing printing;
+    forms::Modal::setNextAnswer(setupdriver::choosePrinter(Second));
+    QVERIFY(printing.printerSetup());
+    QVERIFY(run(u"lpadmin"_s, {u"-x"_s, Second}));
+    setupdriver::Shown shown;
+    forms::Modal::setNextAnswer(setupdriver::lookThenCancel(shown));
+    QVERIFY(!printing.printerSetup());
+    QCOMPARE(shown.printer, First);
+    QVERIFY(!shown.toFile);
+    QVERIFY2(shown.paper.startsWith(u"A4"_s), qPrintable(shown.paper));
 }
 
 void TestCupsPrint::printsOnceAQueueIsAddedAfterAFailedPrint()
