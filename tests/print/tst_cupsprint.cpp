@@ -105,8 +105,8 @@ constexpr int RenderDpi = 300;
 
 // From the user's command to the warning, when the print service has stopped answering.
 constexpr qint64 NoHang = 5000;
-// The longest the window may stand still meanwhile.
-constexpr qint64 LongestStill = 500;
+// The longest the window may stand still meanwhile: it waits on no request itself.
+constexpr qint64 LongestStill = 100;
 
 // Holds the test's scheduler stopped (SIGSTOP): it still takes connections but answers nothing.
 class PausedScheduler
@@ -571,7 +571,8 @@ void TestCupsPrint::setupTakesTheChoiceWithoutAskingTheService()
         return dialog.result();
     });
     QVERIFY(printing.printerSetup());
-    QVERIFY2(timer.elapsed() < LongestStill, qPrintable(u"%1 ms"_s.arg(timer.elapsed())));
+    // A request to the silent service would wait seconds.
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(u"%1 ms"_s.arg(timer.elapsed())));
     QVERIFY(paused && paused->paused());
     QCOMPARE(printing.settings().target, print::PrintSettings::Target::File);
     QCOMPARE(printing.settings().fileName, file);
