@@ -10,6 +10,7 @@
 #include <print/printsetupdialog.h>
 
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void setupCancelledLeavesTheSettingsAsTheyWere_data();
     void setupCancelledLeavesTheSettingsAsTheyWere();
     void setupAsksNeitherRangeNorCopies();
+    void setupNamesEveryControlByItsCaption();
     void warnsAndLeavesNoPartialFileOnAFullDisk();
     void printsOnceTheDiskHasRoomAgain();
     // Last, after the prints and the setups of the run.
@@ -496,6 +498,40 @@ void TestPdfPrint::setupAsksNeitherRangeNorCopies()
     QVERIFY(!shown.file.isEmpty());
     QVERIFY2(shown.paper.startsWith(u"A4 ("_s), qPrintable(shown.paper));
     QVERIFY(!shown.landscape);
+}
+
+void TestPdfPrint::setupNamesEveryControlByItsCaption()
+{
+    // What a screen reader says of each control of printer setup: its visible caption.
+    print::Printing printing;
+    QMap<QString, QString> names;
+    forms::Modal::setNextAnswer([&](QDialog& dialog) {
+        for (const char* name :
+             {"Printer", "FileName", "Paper", "Portrait", "Landscape", "Sides", "ColourMode"}) {
+            auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(name));
+            QAccessibleInterface* face =
+                widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+            // Its own name, or on Linux, for a list whose name is its current entry, the name
+            // of the label Qt relates to it.
+            QStringList said;
+            if (face) {
+                said << face->text(QAccessible::Name);
+                for (const auto& [label, relation] : face->relations(QAccessible::Label))
+                    said << label->text(QAccessible::Name);
+            }
+            names.insert(QString::fromLatin1(name), said.join(u'|').remove(u'&'));
+        }
+        return setupdriver::press(dialog, QDialogButtonBox::Cancel);
+    });
+    QVERIFY(!printing.printerSetup());
+    const QMap<QString, QString> expected{
+        {u"Printer"_s, u"Имя:"_s},        {u"FileName"_s, u"Файл:"_s},
+        {u"Paper"_s, u"Размер:"_s},       {u"Portrait"_s, u"Книжная"_s},
+        {u"Landscape"_s, u"Альбомная"_s}, {u"Sides"_s, u"Двусторонняя печать:"_s},
+        {u"ColourMode"_s, u"Цвет:"_s}};
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QVERIFY2(names.value(it.key()).split(u'|').contains(it.value()),
+                 qPrintable(it.key() + u": "_s + names.value(it.key())));
 }
 
 void TestPdfPrint::warnsAndLeavesNoPartialFileOnAFullDisk()
