@@ -48,7 +48,7 @@ void endOnSignals()
         new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char byte = 0;
-        [[maybe_unused]] const ssize_t read = ::read(signalSocket[1], &byte, 1);
+        [[maybe_unused]] const ssize_t taken = ::read(signalSocket[1], &byte, 1);
         QCoreApplication::quit();
     });
     struct sigaction action = {};

@@ -119,22 +119,24 @@ qint64 Conversation::silentForMs() const
     return nowMs() - m_lastHeard.load();
 }
 
-void Conversation::askForDocument()
+void Conversation::askForDocumentLocked()
 {
-    const std::lock_guard lock(m_mutex);
     if (!m_documentAsked) {
         m_documentAsked = m_documentWanted = true;
         wake();
     }
 }
 
+void Conversation::askForDocument()
+{
+    const std::lock_guard lock(m_mutex);
+    askForDocumentLocked();
+}
+
 QByteArray Conversation::document()
 {
     std::unique_lock lock(m_mutex);
-    if (!m_documentAsked) {
-        m_documentAsked = m_documentWanted = true;
-        wake();
-    }
+    askForDocumentLocked();
     m_documentGiven.wait(lock, [this] { return m_document || m_givenUp.load(); });
     if (!m_document || m_document->isEmpty())
         throw PrinterError(u"no document to hand over"_s);

@@ -24,15 +24,16 @@ constexpr int SilenceMs = 3000;
 // meanwhile, as under a modal window.
 //
 // The work says when it has heard from the service, and gives up by itself once the service
-// has kept silent for SilenceMs (its connections carry that limit). Where libcups waits with
-// no limit of ours, the window stops waiting a little later and the work is told it has been
-// given up; it ends on its own, touching nothing but its own state.
+// has kept silent for SilenceMs on one of its connections (they carry that limit), saying so
+// (silent()). Where nothing has been heard for MarginMs longer (libcups waiting with no limit
+// of ours), the window stops waiting and the work is told it has been given up; it ends on its
+// own, touching nothing but its own state.
 class Conversation final
 {
 public:
     // On the work's thread.
     //
-    // The service answered, or a wait on it is still within the limit.
+    // The service answered.
     void heard();
     // The service has been silent too long: the window stops waiting at once, since libcups
     // may go on with waits of its own after one of ours has given up.
@@ -89,6 +90,7 @@ private:
     // Tells the waiting window to look: a pipe, which any thread may write at any time.
     void wake();
     void drainWake();
+    void askForDocumentLocked();
     qint64 silentForMs() const;
     void giveUp();
 

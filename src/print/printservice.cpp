@@ -3,6 +3,8 @@
 #include "conversation.h"
 #include "printererror.h"
 
+#include <QScopeGuard>
+
 #include <cups/cups.h>
 
 #include <sys/socket.h>
@@ -219,11 +221,9 @@ Dest findDest(http_t* http, const QString& name, Conversation& conversation, con
 
     cups_dest_t* all = nullptr;
     const int count = cupsGetDests2(http, &all);
+    const auto freeAll = qScopeGuard([&] { cupsFreeDests(count, all); });
     conversation.heard();
-    if (count <= 0 || silence.gaveUp()) {
-        cupsFreeDests(count, all);
-        silence.check();
-    }
+    silence.check();
     // A queue of the service's: a printer it has only found on the network is printed to
     // once chosen in printer setup.
     cups_dest_t* first = nullptr;
@@ -231,7 +231,6 @@ Dest findDest(http_t* http, const QString& name, Conversation& conversation, con
         if (cupsGetOption("printer-uri-supported", all[i].num_options, all[i].options))
             cupsCopyDest(&all[i], 0, &first);
     }
-    cupsFreeDests(count, all);
     if (!first)
         throw PrinterError(u"no printer ("_s + lastError() + u')');
     return Dest(first);
