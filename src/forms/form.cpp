@@ -4,6 +4,8 @@
 #include "forms.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -12,6 +14,51 @@
 
 namespace forms {
 
+namespace {
+
+// A held key on X11 comes as a release and a press stamped with the same time, again and
+// again. Qt marks the press as a repeat only when it already waits in the queue as the release
+// is handled; under load it often does not, and both come as if typed. A press stamped with
+// the time of the last release of that key is a repeat all the same: no hand lifts and presses
+// a key again within one millisecond. Keys made without a time (stamped 0) are never taken so.
+class HeldKeys final : public QObject
+{
+public:
+    static HeldKeys& instance()
+    {
+        static HeldKeys* keys = [] {
+            auto* made = new HeldKeys;
+            made->setParent(qApp);
+            qApp->installEventFilter(made);
+            return made;
+        }();
+        return *keys;
+    }
+
+    bool isRepeat(const QKeyEvent& press) const
+    {
+        if (press.isAutoRepeat())
+            return true;
+        const quint64 stamp = press.timestamp();
+        return stamp != 0 && m_released.value(press.key()) == stamp;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            m_released.insert(key->key(), key->timestamp());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QHash<int, quint64> m_released;
+};
+
+} // namespace
+
 Form::Form(const QString& formName)
     : m_formName(formName)
 {
@@ -19,6 +66,7 @@ Form::Form(const QString& formName)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
     setFont(defaultFont());
+    HeldKeys::instance();
 }
 
 Form::~Form() = default;
@@ -128,7 +176,7 @@ void Form::keyPressEvent(QKeyEvent* event)
     // Keys reach a form only while one of its controls has the focus, so never a hidden form.
     event->accept();
     // A held key steps once: repeated, it would run on through pages that are just being made.
-    if (event->isAutoRepeat())
+    if (HeldKeys::instance().isRepeat(*event))
         return;
     if (key == Qt::Key_Escape) {
         // A disabled cancel button raises nothing, and Escape goes no further.
@@ -151,7 +199,7 @@ bool Form::eventFilter(QObject* watched, QEvent* event)
                            !(key->modifiers() & ~Qt::KeypadModifier);
         if (enter) {
             if (auto* button = qobject_cast<QPushButton*>(watched)) {
-                if (!key->isAutoRepeat())
+                if (!HeldKeys::instance().isRepeat(*key))
                     button->click();
                 return true;
             }

@@ -1,27 +1,37 @@
 #include "mainwindow.h"
 #include "surveydriver.h"
 #include "trywait.h"
+#include "xdesktop.h"
 
 #include <app/mainfrm.h>
 #include <forms/forms.h>
 #include <wizard/monthview.h>
 #include <wizard/testfrm.h>
 #include <wizard/testfrm1.h>
+#include <wizard/textquestionpage.h>
+#include <wizard/wizard.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
 
+#include <unistd.h>
+
+#include <vector>
+
 using namespace Qt::StringLiterals;
 using forms::Forms;
 
-// What a user meets on another desktop than the one the program was made on: a fresh page
-// after a new survey, a date typed into the calendar, and a terminal without a display.
+// What a user meets on a desktop: a fresh page after a new survey, a date typed into the
+// calendar, keys held down as a keyboard sends them to a window system, and a terminal without
+// a display. The suite runs on an X server of its own with a window manager (x-harness.sh).
 class TestDesktop : public QObject
 {
     Q_OBJECT
@@ -34,6 +44,8 @@ private Q_SLOTS:
     void freshRespondentPageTakesTheSameFocus();
     void typedDateLeavesTheDaysInSightAndShowsARefusal();
     void enterOnAFocusedChoiceGoesForward();
+    void aHeldKeyStepsOnePage_data();
+    void aHeldKeyStepsOnePage();
     void withoutADisplayItSaysSoInRussian_data();
     void withoutADisplayItSaysSoInRussian();
     void unknownArgumentsAreIgnored();
@@ -146,6 +158,134 @@ void TestDesktop::enterOnAFocusedChoiceGoesForward()
     TRY_VERIFY(Forms::instance().form(u"TestFrm2"_s).isShown());
 }
 
+namespace {
+
+// Every answer the pages before the last give, as text to compare.
+QStringList earlierAnswers()
+{
+    const wizard::Answers answers = wizard::answers();
+    const wizard::Respondent& who = answers.respondent;
+    QStringList all{who.male ? u"male"_s : u"female"_s, who.surname, who.name, who.patronymic,
+                    u"%1-%2-%3"_s.arg(who.birthYear).arg(who.birthMonth).arg(who.birthDay)};
+    for (const bool ticked : answers.qualities)
+        all << (ticked ? u"ticked"_s : u"unticked"_s);
+    all << answers.lack << answers.valued << QString::number(answers.influence.option.value_or(-1))
+        << answers.traits << answers.duties;
+    return all;
+}
+
+// What the program is given of one key, and when the window system has given all of it.
+class KeyWatch final : public QObject
+{
+public:
+    explicit KeyWatch(Qt::Key key)
+        : m_key(key)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~KeyWatch() override { qApp->removeEventFilter(this); }
+    Q_DISABLE_COPY_MOVE(KeyWatch)
+
+    int presses = 0;
+    int unflaggedPresses = 0;
+    bool markerSeen = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // An event reaches the filter once for each widget it is offered to; its time tells.
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->timestamp() == m_lastStamp && event->type() == m_lastType &&
+            key->key() == m_lastKey)
+            return false;
+        m_lastStamp = key->timestamp();
+        m_lastType = event->type();
+        m_lastKey = key->key();
+        if (event->type() == QEvent::KeyPress && key->key() == m_key) {
+            ++presses;
+            unflaggedPresses += key->isAutoRepeat() ? 0 : 1;
+        }
+        if (event->type() == QEvent::KeyRelease && key->key() == Qt::Key_Shift)
+            markerSeen = true;
+        return false;
+    }
+
+private:
+    Qt::Key m_key;
+    quint64 m_lastStamp = 0;
+    QEvent::Type m_lastType = QEvent::None;
+    int m_lastKey = 0;
+};
+
+// Holds the key down for the time given, on a busy machine, then lets it go; returns once the
+// program has had every event of it.
+void hold(unsigned keysym, int ms, KeyWatch& watch)
+{
+    {
+        const xdesktop::OneCore busy;
+        xdesktop::down(keysym);
+        QTest::qWait(ms);
+        xdesktop::up(keysym);
+    }
+    // The window system delivers in order: a tap of Shift after the release comes after it.
+    xdesktop::tap(xdesktop::keysym::ShiftLeft);
+    xdesktop::sync();
+    TRY_VERIFY_WITH_TIMEOUT(watch.markerSeen, 10000);
+    qInfo("%d presses, %d of them not marked as repeats by Qt", watch.presses,
+          watch.unflaggedPresses);
+}
+
+} // namespace
+
+void TestDesktop::aHeldKeyStepsOnePage_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<unsigned>("keysym");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("lands");
+    // Every page answered, so that each press the program took would move on.
+    QTest::newRow("Escape on the last page")
+        << 7 << xdesktop::keysym::Escape << int(Qt::Key_Escape) << u"TestFrm6"_s;
+    QTest::newRow("Enter on the respondent page")
+        << 0 << xdesktop::keysym::Return << int(Qt::Key_Return) << u"TestFrm1"_s;
+}
+
+void TestDesktop::aHeldKeyStepsOnePage()
+{
+    QFETCH(int, from);
+    QFETCH(unsigned, keysym);
+    QFETCH(int, key);
+    QFETCH(QString, lands);
+    if (!xdesktop::available())
+        QSKIP("needs the X server of x-harness.sh");
+    QVERIFY(m_main.open());
+    if (from == 7) {
+        QVERIFY(surveydriver::fillToLastPage());
+    } else {
+        QVERIFY(surveydriver::answer(u"TestFrm"_s));
+        // The pages after it answered already, so that every press the program took would
+        // move on.
+        Forms::get<TestFrm1>().Check1[0]->setChecked(true);
+        for (const QString& page : {u"TestFrm2"_s, u"TestFrm3"_s}) {
+            QWidget* box =
+                static_cast<wizard::TextQuestionPage&>(Forms::instance().form(page)).Text1;
+            if (auto* line = qobject_cast<QLineEdit*>(box))
+                line->setText(u"терпения"_s);
+            else
+                static_cast<QPlainTextEdit*>(box)->setPlainText(u"терпения"_s);
+        }
+    }
+    const QStringList before = earlierAnswers();
+    KeyWatch watch{Qt::Key(key)};
+    hold(keysym, 3000, watch);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(fixture::MainWindow::shownForms(), QStringList{lands});
+    QCOMPARE(earlierAnswers(), before);
+}
+
 // The program itself, started as from a terminal.
 QProcess* program(QObject* parent, const QStringList& unset, const QStringList& set,
                   const QStringList& arguments = {})
@@ -201,5 +341,21 @@ void TestDesktop::unknownArgumentsAreIgnored()
     QVERIFY(process->waitForFinished(10000));
 }
 
-QTEST_MAIN(TestDesktop)
+int main(int argc, char** argv)
+{
+    // Runs itself again on an X server of its own.
+    if (!qEnvironmentVariableIsSet("LIKOZOR_X_HARNESS")) {
+        std::vector<char*> arguments{const_cast<char*>("bash"),
+                                     const_cast<char*>(LIKOZOR_X_HARNESS)};
+        arguments.insert(arguments.end(), argv, argv + argc);
+        arguments.push_back(nullptr);
+        execvp("bash", arguments.data());
+        perror("cannot run " LIKOZOR_X_HARNESS);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    TestDesktop test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_desktop.moc"
