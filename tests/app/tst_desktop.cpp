@@ -8,6 +8,7 @@
 #include <wizard/monthview.h>
 #include <wizard/testfrm.h>
 #include <wizard/testfrm1.h>
+#include <wizard/testfrm4.h>
 #include <wizard/textquestionpage.h>
 #include <wizard/wizard.h>
 
@@ -15,6 +16,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -43,6 +46,7 @@ private Q_SLOTS:
     void freshRespondentPageTakesTheSameFocus_data();
     void freshRespondentPageTakesTheSameFocus();
     void typedDateLeavesTheDaysInSightAndShowsARefusal();
+    void enterOnAFocusedChoiceGoesForward_data();
     void enterOnAFocusedChoiceGoesForward();
     void aHeldKeyStepsOnePage_data();
     void aHeldKeyStepsOnePage();
@@ -70,6 +74,7 @@ void TestDesktop::freshRespondentPageTakesTheSameFocus_data()
     QTest::newRow("at start-up") << QString();
     QTest::newRow("after the menu's new survey") << u"menu"_s;
     QTest::newRow("after the toolbar's new survey") << u"toolbar"_s;
+    QTest::newRow("after F3") << u"F3"_s;
     QTest::newRow("after F3 with the page closed") << u"closed"_s;
 }
 
@@ -84,12 +89,29 @@ void TestDesktop::freshRespondentPageTakesTheSameFocus()
         QVERIFY(surveydriver::completeSurvey());
         if (route == u"menu"_s)
             m_main->NewTest->trigger();
+        else if (route == u"F3"_s)
+            QTest::keyClick(m_main.get(), Qt::Key_F3);
         else
             QTest::mouseClick(m_main->toolbar()->widgetForAction(m_main->NewTest), Qt::LeftButton);
     }
     TRY_VERIFY(Forms::instance().isLoaded(u"TestFrm"_s) &&
                Forms::instance().form(u"TestFrm"_s).isShown());
     TestFrm& respondent = Forms::get<TestFrm>();
+    // Centred in the client area, as at start-up, to the pixel.
+    QWidget* frame = &respondent;
+    while (frame && !qobject_cast<QMdiSubWindow*>(frame))
+        frame = frame->parentWidget();
+    QVERIFY(frame);
+    const QRect window = frame->geometry();
+    const QRect area = m_main->clientArea()->rect();
+    TRY_VERIFY2(qAbs(window.center().x() - area.center().x()) <= 1 &&
+                    qAbs(window.center().y() - area.center().y()) <= 1,
+                qPrintable(u"the page at %1,%2 %5x%6 in %3x%4"_s.arg(window.x())
+                               .arg(window.y())
+                               .arg(area.width())
+                               .arg(area.height())
+                               .arg(window.width())
+                               .arg(window.height())));
     QVERIFY(respondent.Option2->isChecked());
     // The selected sex, "Женский", as the first stop of the tab order; and it stays there once
     // the events of the showing have run.
@@ -142,20 +164,41 @@ void TestDesktop::typedDateLeavesTheDaysInSightAndShowsARefusal()
     QVERIFY(Forms::get<TestFrm>().isShown());
 }
 
+void TestDesktop::enterOnAFocusedChoiceGoesForward_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("a check box") << 1;
+    QTest::newRow("an option button") << 4;
+}
+
 void TestDesktop::enterOnAFocusedChoiceGoesForward()
 {
+    QFETCH(int, page);
+    // Under a style where Enter toggles a focused box, as GNOME's theme does (the suite's
+    // run with QT_QPA_PLATFORMTHEME=gtk3), a box of no page is toggled by it.
+    if (qEnvironmentVariable("QT_QPA_PLATFORMTHEME") == u"gtk3"_s) {
+        QCheckBox alone;
+        alone.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&alone));
+        QTest::keyClick(&alone, Qt::Key_Return);
+        QVERIFY2(alone.isChecked(), "the GTK 3 theme was not loaded");
+    }
     QVERIFY(m_main.open());
-    QVERIFY(surveydriver::walkTo(1));
-    TestFrm1& qualities = Forms::get<TestFrm1>();
-    QCheckBox* box = qualities.Check1[1];
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_Space);
-    QVERIFY(box->isChecked());
-    TRY_VERIFY(qualities.Command1->isEnabled());
+    QVERIFY(surveydriver::walkTo(page));
+    QAbstractButton* choice = nullptr;
+    if (page == 1)
+        choice = Forms::get<TestFrm1>().Check1[1];
+    else
+        choice = Forms::get<TestFrm4>().Option1[2];
+    choice->setFocus();
+    QTest::keyClick(choice, Qt::Key_Space);
+    QVERIFY(choice->isChecked());
+    const QString name = wizard::pageNames().at(page);
+    TRY_VERIFY(surveydriver::forwardButton(name)->isEnabled());
     // Enter is the page's, not the box's: the box stays ticked and the next page comes.
-    QTest::keyClick(box, Qt::Key_Return);
-    QVERIFY(box->isChecked());
-    TRY_VERIFY(Forms::instance().form(u"TestFrm2"_s).isShown());
+    QTest::keyClick(choice, Qt::Key_Return);
+    QVERIFY(choice->isChecked());
+    TRY_VERIFY(Forms::instance().form(wizard::pageNames().at(page + 1)).isShown());
 }
 
 namespace {
@@ -313,6 +356,10 @@ void TestDesktop::withoutADisplayItSaysSoInRussian_data()
         << u"Ликозор: не удаётся открыть графический сеанс (DISPLAY=:97)."_s;
     QTest::newRow("a Wayland socket that is not there")
         << QStringList{u"WAYLAND_DISPLAY=likozor-none"_s, u"QT_QPA_PLATFORM=wayland"_s}
+        << u"Ликозор: не удаётся открыть графический сеанс (WAYLAND_DISPLAY=likozor-none)."_s;
+    // A Wayland-only session names no platform: the program goes past its own check to Qt's.
+    QTest::newRow("only a Wayland socket, no platform named")
+        << QStringList{u"WAYLAND_DISPLAY=likozor-none"_s}
         << u"Ликозор: не удаётся открыть графический сеанс (WAYLAND_DISPLAY=likozor-none)."_s;
 }
 

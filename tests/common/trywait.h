@@ -16,4 +16,5 @@
 #define TRY_VERIFY(expr) LIKOZOR_TRY_QUIET(QTRY_VERIFY(expr))
 #define TRY_VERIFY_WITH_TIMEOUT(expr, timeout)                                                     \
     LIKOZOR_TRY_QUIET(QTRY_VERIFY_WITH_TIMEOUT(expr, timeout))
+#define TRY_VERIFY2(expr, message) LIKOZOR_TRY_QUIET(QTRY_VERIFY2(expr, message))
 #define TRY_COMPARE(actual, expected) LIKOZOR_TRY_QUIET(QTRY_COMPARE(actual, expected))
