@@ -114,9 +114,9 @@ void TestDesktop::freshRespondentPageTakesTheSameFocus()
                                .arg(window.height())));
     QVERIFY(respondent.Option2->isChecked());
     // The selected sex, "Женский", as the first stop of the tab order; and it stays there once
-    // the events of the showing have run.
+    // the events of the showing and two rounds of its completion rule have run.
     TRY_COMPARE(QApplication::focusWidget(), respondent.Option2);
-    QTest::qWait(50);
+    QVERIFY(surveydriver::waitForTicks(u"TestFrm"_s));
     QCOMPARE(QApplication::focusWidget(), respondent.Option2);
     // The group is one stop of the tab order, at its selected button, both ways.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

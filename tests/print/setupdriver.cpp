@@ -106,4 +106,37 @@ forms::Modal::Answer lookThenCancel(Shown& shown)
     };
 }
 
+QString describe(const print::PrintSettings& settings)
+{
+    using print::PrintSettings;
+    QStringList words;
+    switch (settings.target) {
+    case PrintSettings::Target::DefaultQueue:
+        words << u"default queue"_s;
+        break;
+    case PrintSettings::Target::Queue:
+        words << u"queue "_s + settings.queue;
+        break;
+    case PrintSettings::Target::File:
+        words << u"file "_s + settings.fileName;
+        break;
+    }
+    words << u"%1 %2x%3"_s.arg(settings.paper.media)
+                 .arg(settings.paper.width)
+                 .arg(settings.paper.length);
+    words << (settings.orientation == QPageLayout::Landscape ? u"landscape"_s : u"portrait"_s);
+    if (!settings.sides)
+        words << u"sides unset"_s;
+    else
+        words << (*settings.sides == print::Sides::OneSided   ? u"one-sided"_s
+                  : *settings.sides == print::Sides::LongEdge ? u"long edge"_s
+                                                              : u"short edge"_s);
+    if (!settings.colourMode)
+        words << u"colour unset"_s;
+    else
+        words << (*settings.colourMode == print::ColourMode::Colour ? u"colour"_s
+                                                                    : u"monochrome"_s);
+    return words.join(u", "_s);
+}
+
 } // namespace setupdriver

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <forms/modal.h>
+#include <print/printsettings.h>
 
 #include <QDialogButtonBox>
 #include <QString>
@@ -50,5 +51,10 @@ struct Shown
     QString accept;
 };
 forms::Modal::Answer lookThenCancel(Shown& shown);
+
+// The settings as a line of plain words, for comparing with what a test expects written out:
+// "default queue, iso_a4_210x297mm 21000x29700, portrait, sides unset, colour unset", with
+// "queue NAME" or "file NAME" for another target, and the sides and colour as chosen.
+QString describe(const print::PrintSettings& settings);
 
 } // namespace setupdriver

@@ -302,18 +302,21 @@ void TestCupsPrint::setupCancelledKeepsTheQueue()
     QVERIFY(addQueue(Second));
     QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
     print::Printing printing;
-    const print::PrintSettings before = printing.settings();
 
     // The list also offers printing to a PDF file.
     for (const QString& choice : {Second, print::PrintSetupDialog::fileChoice()}) {
         forms::Modal::setNextAnswer(setupdriver::choosePrinter(choice, QDialogButtonBox::Cancel));
         QVERIFY(!printing.printerSetup());
-        QVERIFY2(printing.settings() == before, qPrintable(choice));
+        QCOMPARE(setupdriver::describe(printing.settings()),
+                 u"default queue, iso_a4_210x297mm 21000x29700, portrait, sides unset, "
+                 "colour unset"_s);
     }
 
+    // Nothing was chosen: the print goes to the queue that is the default when it prints.
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, Second}));
     sheet::SheetValue sheet = templatesheet::composed();
     QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
-    QCOMPARE(waitForOnlyJob().queue, First);
+    QCOMPARE(waitForOnlyJob().queue, Second);
 }
 
 void TestCupsPrint::setupShowsWhereTheNextPrintGoes()
@@ -449,8 +452,17 @@ void TestCupsPrint::warnsWhenTheSpoolCannotTakeTheWholeJob()
         QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
         QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
     }
-    // Nothing of it prints, then or later, and no job of it is left for an administrator.
-    QTest::qWait(500);
+    // Nothing of it prints, then or later, and no job of it is left for an administrator: each
+    // job of it ends, cancelled or aborted.
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            const QList<Job> all = jobs();
+            return std::all_of(all.begin(), all.end(),
+                               [](const Job& job) { return job.state >= IPP_JSTATE_CANCELED; });
+        },
+        10000);
+    if (!ended)
+        qInfo("a job of it is still open after 10 s");
     for (const Job& job : jobs())
         QVERIFY2(job.state == IPP_JSTATE_CANCELED || job.state == IPP_JSTATE_ABORTED,
                  qPrintable(u"job %1 is left in state %2"_s.arg(job.id).arg(int(job.state))));
@@ -543,8 +555,10 @@ void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer()
 
     const QString changed = captionsChanged(before, sheet);
     QVERIFY2(changed.isEmpty(), qPrintable(changed));
-    // Nothing came out of the print that failed, and the next one prints.
-    QTest::qWait(500);
+    // Nothing came out of the print that failed: once its work has ended, it sends nothing
+    // more, and the scheduler, answering now, has no job of it; a job that came later would be
+    // a second one beside the next print's.
+    QVERIFY(print::Conversation::waitForAll(10000));
     QCOMPARE(jobs().size(), 0);
     QVERIFY(printing.printResult(sheet, takeCaption));
     const Job job = waitForOnlyJob();

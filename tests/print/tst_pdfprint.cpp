@@ -443,7 +443,12 @@ void TestPdfPrint::setupCancelledLeavesTheSettingsAsTheyWere()
     if (setUpBefore)
         printing.setSettings(
             toFile(m_dir.filePath(u"before.pdf"_s), print::Paper::a4(), QPageLayout::Landscape));
-    const print::PrintSettings before = printing.settings();
+    const QString before =
+        setUpBefore ? u"file %1, iso_a4_210x297mm 21000x29700, landscape, sides unset, "
+                      "colour unset"_s.arg(m_dir.filePath(u"before.pdf"_s))
+                    : u"default queue, iso_a4_210x297mm 21000x29700, portrait, sides unset, "
+                      "colour unset"_s;
+    QCOMPARE(setupdriver::describe(printing.settings()), before);
 
     // Another file, another paper and the other orientation, then Cancel.
     bool changed = false;
@@ -453,7 +458,7 @@ void TestPdfPrint::setupCancelledLeavesTheSettingsAsTheyWere()
                      QDialogButtonBox::Cancel, &changed));
     QVERIFY(!printing.printerSetup());
     QVERIFY(changed);
-    QVERIFY(printing.settings() == before);
+    QCOMPARE(setupdriver::describe(printing.settings()), before);
 
     // Opened again, the dialog shows what was there before.
     setupdriver::Shown shown;
@@ -463,7 +468,7 @@ void TestPdfPrint::setupCancelledLeavesTheSettingsAsTheyWere()
     QVERIFY2(shown.paper.startsWith(u"A4 ("_s), qPrintable(shown.paper));
     QCOMPARE(shown.landscape, setUpBefore);
     if (setUpBefore)
-        QCOMPARE(shown.file, before.fileName);
+        QCOMPARE(shown.file, m_dir.filePath(u"before.pdf"_s));
     else
         QVERIFY(shown.file != m_dir.filePath(u"after.pdf"_s));
 }

@@ -343,7 +343,9 @@ void TestPrintResult::setupOpensFromToolbarAndMenu()
     }
     QVERIFY(setupDialog);
     QVERIFY(!forms::Modal::hasPendingAnswer());
-    QVERIFY(m_main->printing().settings() == settings);
+    QCOMPARE(setupdriver::describe(m_main->printing().settings()),
+             u"file %1, iso_a4_210x297mm 21000x29700, landscape, sides unset, colour unset"_s.arg(
+                 m_dir.filePath(u"setup.pdf"_s)));
 }
 
 void TestPrintResult::surveyByKeysWhateverTheLocale()

@@ -334,7 +334,8 @@ void WizardFlowTest::escapeAfterEnterAndBack()
             QVERIFY(target);
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s, held && i);
             QApplication::sendEvent(target, &press);
-            QTest::qWait(30);
+            // What a step posts runs before the next repeat comes.
+            surveydriver::settle();
         }
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
         if (QWidget* target = QApplication::focusWidget())
@@ -350,7 +351,10 @@ void WizardFlowTest::escapeAfterEnterAndBack()
         } else if (key == u'B') {
             QTest::mouseClick(surveydriver::backButton(shown.first()), Qt::LeftButton);
         }
-        QTest::qWait(150);
+        // The page then shown has run its completion rule: nothing more is coming of the key.
+        const QStringList now = survey.shownForms();
+        QVERIFY(now.size() == 1);
+        QVERIFY(surveydriver::waitForTicks(now.first()));
     }
     // A held key stepped once at most: page 1 holds no answer, so no further than page 1.
     const QStringList reached = survey.shownForms();
