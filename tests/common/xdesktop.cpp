@@ -99,6 +99,13 @@ void movePointer(QPoint global)
     xcb_flush(connection());
 }
 
+void click(QPoint global)
+{
+    movePointer(global);
+    fake(XCB_BUTTON_PRESS, 1);
+    fake(XCB_BUTTON_RELEASE, 1);
+}
+
 void sync()
 {
     std::free(xcb_get_input_focus_reply(connection(), xcb_get_input_focus(connection()), nullptr));

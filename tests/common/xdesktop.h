@@ -23,6 +23,8 @@ void up(unsigned keysym);
 void tap(unsigned keysym);
 // The pointer to that place on the screen, in the screen's own pixels.
 void movePointer(QPoint global);
+// A click of the left button there.
+void click(QPoint global);
 // Every request sent so far has been carried out by the server.
 void sync();
 // The cursor as the server shows it now, where the pointer is.

@@ -1,5 +1,6 @@
 #include "heartbeat.h"
 #include "pagecheck.h"
+#include "pausedscheduler.h"
 #include "pdftools.h"
 #include "setupdriver.h"
 #include "smalldisk.h"
@@ -107,45 +108,6 @@ constexpr int RenderDpi = 300;
 constexpr qint64 NoHang = 5000;
 // The longest the window may stand still meanwhile: it waits on no request itself.
 constexpr qint64 LongestStill = 100;
-
-// Holds the test's scheduler stopped (SIGSTOP): it still takes connections but answers nothing.
-class PausedScheduler
-{
-public:
-    PausedScheduler()
-        : m_pid(qEnvironmentVariableIntValue("LIKOZOR_CUPS_SCHEDULER_PID"))
-    {
-        if (m_pid > 0 && kill(m_pid, SIGSTOP) == 0)
-            m_paused = waitForState('T');
-    }
-    ~PausedScheduler()
-    {
-        if (m_pid > 0)
-            kill(m_pid, SIGCONT);
-    }
-    Q_DISABLE_COPY_MOVE(PausedScheduler)
-
-    bool paused() const { return m_paused; }
-
-private:
-    bool waitForState(char wanted) const
-    {
-        for (int i = 0; i < 100; ++i) {
-            QFile stat(u"/proc/%1/stat"_s.arg(m_pid));
-            if (!stat.open(QIODevice::ReadOnly))
-                return false;
-            const QByteArray line = stat.readAll();
-            const qsizetype end = line.lastIndexOf(')');
-            if (end > 0 && line.size() > end + 2 && line.at(end + 2) == wanted)
-                return true;
-            usleep(10000);
-        }
-        return false;
-    }
-
-    pid_t m_pid = 0;
-    bool m_paused = false;
-};
 
 // The test's scheduler behind a slow link (slowlink.py), for the program's conversations:
 // CUPS_SERVER names the link while one lives. The test's own requests go straight on.

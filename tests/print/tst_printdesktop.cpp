@@ -1,0 +1,233 @@
+#include "mainwindow.h"
+#include "pausedscheduler.h"
+#include "surveydriver.h"
+#include "trywait.h"
+#include "warningcatcher.h"
+#include "xdesktop.h"
+
+#include <app/mainfrm.h>
+#include <forms/forms.h>
+#include <sheet/printfrm.h>
+#include <sheet/sheetlabel.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+// A print from the main window on a desktop, while the print service keeps the program
+// waiting: what the user's keys, clicks and pointer meet meanwhile and afterwards. On an X
+// server with a window manager (x-harness.sh) and a CUPS scheduler of the test's own
+// (cups-harness.sh), both started by the test itself.
+class TestPrintDesktop : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void keysAndClicksWaitForTheEndOfAPrint();
+    void theCursorIsNormalAgainAfterAPrint_data();
+    void theCursorIsNormalAgainAfterAPrint();
+
+private:
+    QStringList captions() const;
+
+    fixture::MainWindow m_main;
+};
+
+namespace {
+
+const QString Queue = u"Likozor_PDF"_s;
+
+bool run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+        qWarning().noquote() << program << arguments.join(u' ')
+                             << "failed:" << process.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
+// The pointer reached the place given: every event sent before it has been given out.
+class PointerWatch final : public QObject
+{
+public:
+    explicit PointerWatch(QPoint global)
+        : m_global(global)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PointerWatch() override { qApp->removeEventFilter(this); }
+    Q_DISABLE_COPY_MOVE(PointerWatch)
+
+    bool arrived = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove &&
+            static_cast<QMouseEvent*>(event)->globalPosition().toPoint() == m_global)
+            arrived = true;
+        return false;
+    }
+
+private:
+    QPoint m_global;
+};
+
+// Moves the pointer there, and waits until the program has had it: events sent before reach
+// the program first. A pointer that is there already comes from beside it, as Qt passes on no
+// move that ends where the pointer was.
+bool pointTo(QPoint global)
+{
+    for (const QPoint place : {global + QPoint(3, 3), global}) {
+        const PointerWatch watch(place);
+        xdesktop::movePointer(place);
+        xdesktop::sync();
+        if (!QTest::qWaitFor([&] { return watch.arrived; }, 5000))
+            return false;
+    }
+    return true;
+}
+
+QPoint centreOf(const QWidget* widget)
+{
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+} // namespace
+
+void TestPrintDesktop::initTestCase()
+{
+    fixture::prepare();
+    if (!xdesktop::available())
+        QSKIP("needs the X server of x-harness.sh");
+    QVERIFY2(!qEnvironmentVariableIsEmpty("LIKOZOR_CUPS_SCHEDULER_PID"),
+             "run under cups-harness.sh");
+    QVERIFY(run(u"lpadmin"_s, {u"-p"_s, Queue, u"-v"_s, qEnvironmentVariable("LIKOZOR_CUPS_DEVICE"),
+                               u"-m"_s, qEnvironmentVariable("LIKOZOR_CUPS_MODEL"), u"-E"_s}));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, Queue}));
+}
+
+void TestPrintDesktop::init()
+{
+    QVERIFY(m_main.open());
+    QVERIFY(surveydriver::completeSurvey());
+    TRY_VERIFY(m_main->PrintResult->isEnabled());
+}
+
+void TestPrintDesktop::cleanup()
+{
+    m_main.close();
+}
+
+QStringList TestPrintDesktop::captions() const
+{
+    QStringList all;
+    for (const SheetLabel* label : forms::Forms::get<PrintFrm>().Label1)
+        all << label->caption();
+    return all;
+}
+
+void TestPrintDesktop::keysAndClicksWaitForTheEndOfAPrint()
+{
+    // The service is silent: the print ends in the warning, and what the user pressed and
+    // clicked meanwhile did nothing.
+    const QStringList before = captions();
+    std::optional<PausedScheduler> paused(std::in_place);
+    QVERIFY(paused->paused());
+    QStringList during;
+    bool sent = false;
+    QTimer::singleShot(500, [&] {
+        QWidget* newSurvey = m_main->toolbar()->widgetForAction(m_main->NewTest);
+        xdesktop::click(centreOf(newSurvey));
+        for (const unsigned key :
+             {xdesktop::keysym::F3, xdesktop::keysym::Escape, xdesktop::keysym::Return})
+            xdesktop::tap(key);
+        sent = pointTo(centreOf(m_main->clientArea()));
+        during = fixture::MainWindow::shownForms();
+    });
+    {
+        WarningCatcher warning;
+        m_main->PrintResult->trigger();
+        QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
+    }
+    paused.reset();
+    QVERIFY(sent);
+    QCOMPARE(during, QStringList{u"PrintFrm"_s});
+    // Nothing of it comes once the print is over: the pointer's next move arrives after it.
+    QVERIFY(pointTo(centreOf(m_main->clientArea()) + QPoint(1, 1)));
+    QCOMPARE(fixture::MainWindow::shownForms(), QStringList{u"PrintFrm"_s});
+    QCOMPARE(captions(), before);
+}
+
+void TestPrintDesktop::theCursorIsNormalAgainAfterAPrint_data()
+{
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("a print that waits on the service for a second") << true;
+    QTest::newRow("a print that ends in the warning") << false;
+}
+
+void TestPrintDesktop::theCursorIsNormalAgainAfterAPrint()
+{
+    QFETCH(bool, answers);
+    QVERIFY(pointTo(centreOf(forms::Forms::get<PrintFrm>().Label1[0])));
+    const QImage normal = xdesktop::cursor();
+    QVERIFY(!normal.isNull());
+
+    std::optional<PausedScheduler> paused(std::in_place);
+    QVERIFY(paused->paused());
+    bool busyShown = false;
+    QTimer::singleShot(300, [&] {
+        // The program shows that it is busy while it waits.
+        busyShown = QTest::qWaitFor([&] { return xdesktop::cursor() != normal; }, 2000);
+        if (answers)
+            paused->resume();
+    });
+    {
+        std::optional<WarningCatcher> warning;
+        if (!answers)
+            warning.emplace();
+        m_main->PrintResult->trigger();
+        if (warning)
+            QVERIFY2(warning->problem().isEmpty(), qPrintable(warning->problem()));
+    }
+    paused.reset();
+    QVERIFY(busyShown);
+    TRY_VERIFY(xdesktop::cursor() == normal);
+}
+
+int main(int argc, char** argv)
+{
+    // Runs itself again under a scheduler of its own, and there on an X server of its own.
+    if (qEnvironmentVariableIsEmpty("LIKOZOR_CUPS_ROOT") ||
+        !qEnvironmentVariableIsSet("LIKOZOR_X_HARNESS")) {
+        std::vector<char*> arguments{
+            const_cast<char*>("bash"), const_cast<char*>(LIKOZOR_CUPS_HARNESS),
+            const_cast<char*>("bash"), const_cast<char*>(LIKOZOR_X_HARNESS)};
+        arguments.insert(arguments.end(), argv, argv + argc);
+        arguments.push_back(nullptr);
+        execvp("bash", arguments.data());
+        perror("cannot run " LIKOZOR_CUPS_HARNESS);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    TestPrintDesktop test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_printdesktop.moc"
