@@ -4,6 +4,7 @@
 #include "pdftools.h"
 #include "setupdriver.h"
 #include "surveydriver.h"
+#include "templatesheet.h"
 #include "trywait.h"
 #include "warningcatcher.h"
 
@@ -205,18 +206,31 @@ void TestPrintResult::printsTheShownSheetAtOneAndAHalfTimes()
     const QList<pdftools::Page> pages = pressPrint(u"sheet.pdf"_s);
     QCOMPARE(pages.size(), 1);
 
+    // The page against the template the tests keep, with the captions the sheet shows: a
+    // place, a face or a rule lost on the sheet's way to the print would pass a comparison with
+    // what the sheet itself reports.
     const sheet::SheetValue shown = forms::Forms::get<PrintFrm>().sheetValue();
-    for (int i = 0; i < shown.labels.size(); ++i) {
-        const QString problem = pagecheck::label(pages.first(), shown.labels.at(i));
+    sheet::SheetValue expected = templatesheet::stored();
+    QCOMPARE(shown.labels.size(), expected.labels.size());
+    for (int i = 0; i < expected.labels.size(); ++i) {
+        expected.labels[i].caption = shown.labels.at(i).caption;
+        expected.labels[i].shown = shown.labels.at(i).shown;
+        // The name and the closing word follow the words before them, wherever those end.
+        if (i == 3 || i == 18) {
+            expected.labels[i].left = shown.labels.at(i).left;
+            expected.labels[i].top = shown.labels.at(i).top;
+        }
+        const QString problem = pagecheck::label(pages.first(), expected.labels.at(i));
         QVERIFY2(problem.isEmpty(), qPrintable(u"Label1(%1): "_s.arg(i) + problem));
     }
-    const QString text = pagecheck::text(pages.first(), shown);
+    const QString text = pagecheck::text(pages.first(), expected);
     QVERIFY2(text.isEmpty(), qPrintable(text));
 
     constexpr int Dpi = 300;
     const QImage page = pdftools::render(m_main->printing().settings().fileName, Dpi);
-    for (int i = 0; i < shown.rules.size(); ++i) {
-        const QString problem = pagecheck::rule(page, Dpi, shown.rules.at(i));
+    QCOMPARE(expected.rules.size(), 2);
+    for (int i = 0; i < expected.rules.size(); ++i) {
+        const QString problem = pagecheck::rule(page, Dpi, expected.rules.at(i));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 }
