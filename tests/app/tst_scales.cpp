@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using forms::Forms;
 
@@ -95,17 +97,22 @@ void TestScales::etchedRuleAndBoxFramesDrawn()
     const double ratio = image.devicePixelRatio();
     const QRgb face = form.palette().color(form.backgroundRole()).rgb();
 
-    // The rule: two lines across the page above the buttons, in the shadow and highlight colours.
-    const QList<forms::Line*> lines = form.findChildren<forms::Line*>();
+    // The rule: two lines across the page above the buttons, the upper in the page's shadow
+    // colour and the lower in its highlight.
+    QList<forms::Line*> lines = form.findChildren<forms::Line*>();
     QCOMPARE(lines.size(), page == 7 ? 0 : 2);
-    for (const forms::Line* line : lines) {
+    std::sort(lines.begin(), lines.end(),
+              [](const forms::Line* a, const forms::Line* b) { return a->y() < b->y(); });
+    for (const forms::Line* line : std::as_const(lines)) {
         const QRect rect = deviceRect(line, &form, ratio);
+        const QRgb colour =
+            form.palette().color(line == lines.first() ? QPalette::Dark : QPalette::Light).rgb();
         int drawn = 0;
         int across = 0;
         for (int x = rect.left(); x <= rect.right() && x < image.width(); x += 3) {
             ++across;
             for (int y = rect.top(); y <= rect.bottom(); ++y) {
-                if (image.pixel(x, y) == line->color().rgb()) {
+                if (image.pixel(x, y) == colour) {
                     ++drawn;
                     break;
                 }
@@ -156,6 +163,30 @@ void TestScales::etchedRuleAndBoxFramesDrawn()
                                     .arg(QString::fromLatin1(box->metaObject()->className()))
                                     .arg(box->accessibleName())
                                     .arg(QLatin1StringView(side.name))));
+        }
+        // No border line runs through a frame's caption: across the middle half of its words,
+        // the rows of the top border show the border's colours in few columns, where a letter
+        // happens to have them.
+        if (frame && !static_cast<QGroupBox*>(box)->title().isEmpty()) {
+            const QFontMetrics metrics = box->fontMetrics();
+            const int words = metrics.horizontalAdvance(static_cast<QGroupBox*>(box)->title());
+            const int from =
+                rect.left() + qRound((3 * metrics.horizontalAdvance(u' ') + words / 4) * ratio);
+            const int to = from + qRound(words / 2 * ratio);
+            const QRgb borders[] = {box->palette().color(QPalette::Dark).rgb(),
+                                    box->palette().color(QPalette::Light).rgb()};
+            int crossed = 0;
+            for (int x = from; x < to; ++x) {
+                for (int y = rect.top() + captionMiddle - 1; y <= rect.top() + captionMiddle + 2;
+                     ++y)
+                    crossed += std::find(std::begin(borders), std::end(borders),
+                                         image.pixel(x, y)) != std::end(borders);
+            }
+            QVERIFY2(crossed < (to - from) / 2,
+                     qPrintable(u"a border line runs through the caption of %1 (%2 of %3 columns)"_s
+                                    .arg(box->accessibleName())
+                                    .arg(crossed)
+                                    .arg(to - from)));
         }
     }
 }
