@@ -498,6 +498,10 @@ void WizardPagesTest::singleLineBoxesTakeNoLineBreaks_data()
     QTest::newRow("a drop into page 3 keeps one line") << u"TestFrm3"_s << 0 << Input::Drop;
     QTest::newRow("an input method's text in the name keeps one line")
         << u"TestFrm"_s << 1 << Input::InputMethod;
+    QTest::newRow("a paste into the middle of the surname keeps one line")
+        << u"TestFrm"_s << 0 << Input::PasteInMiddle;
+    QTest::newRow("a paste into the middle of page 3 keeps one line")
+        << u"TestFrm3"_s << 0 << Input::PasteInMiddle;
 }
 
 void WizardPagesTest::singleLineBoxesTakeNoLineBreaks()
@@ -511,6 +515,16 @@ void WizardPagesTest::singleLineBoxesTakeNoLineBreaks()
     QVERIFY(line);
     surveydriver::type(line, u" Ив"_s);
 
+    if (input == Input::PasteInMiddle) {
+        // Between "И" and "в": the typed letter comes right after what was pasted.
+        line->setCursorPosition(2);
+        bring(line, input, u"a\r\nb"_s);
+        QCOMPARE(line->text(), u" Иa bв"_s);
+        QCOMPARE(line->cursorPosition(), 5);
+        surveydriver::type(line, u"ю"_s);
+        QCOMPARE(line->text(), u" Иa bюв"_s);
+        return;
+    }
     // Every kind of line break, with the spaces around it kept as they are.
     const QString incoming = u"ан \r\nИ\rв\nа\u2028н\u2029о\r\n"_s;
     if (input == Input::Drop)
