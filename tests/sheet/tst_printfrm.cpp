@@ -116,6 +116,8 @@ private Q_SLOTS:
     void rulesAreDrawnAtTheirMillimetres();
     void loadPlacesSheetCentredAtTop300();
     void wholeSurveyComposesTheSheet();
+    void everyChoiceOfTheLastPageComposes_data();
+    void everyChoiceOfTheLastPageComposes();
     void dateLineAndAgeOnTheDay_data();
     void dateLineAndAgeOnTheDay();
     void dateLineNamesEveryMonth();
@@ -276,6 +278,44 @@ void TestPrintFrm::wholeSurveyComposesTheSheet()
     QCOMPARE(frm.Label1[18]->topMm(), described->topMm());
     for (SheetLabel* label : frm.Label1)
         QVERIFY(label->isVisible());
+}
+
+void TestPrintFrm::everyChoiceOfTheLastPageComposes_data()
+{
+    QTest::addColumn<bool>("male");
+    QTest::addColumn<int>("age");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("eyes");
+    QTest::addColumn<int>("voice");
+    QTest::addColumn<QString>("described");
+    QTest::newRow("each group's first option")
+        << true << 0 << 0 << 0 << 4
+        << u"мужчина 20 - 25 лет, маленького роста, со строгим голосом и карими"_s;
+    QTest::newRow("each group's last option")
+        << false << 4 << 3 << 3 << 7
+        << u"женщина старше 50 лет, очень большого роста, с уверенным голосом и зелеными"_s;
+    QTest::newRow("the voice the page shows last")
+        << false << 1 << 2 << 1 << 6
+        << u"женщина 25 - 30 лет, высокого роста, с ласковым голосом и серыми"_s;
+}
+
+void TestPrintFrm::everyChoiceOfTheLastPageComposes()
+{
+    QFETCH(bool, male);
+    QFETCH(int, age);
+    QFETCH(int, height);
+    QFETCH(int, eyes);
+    QFETCH(int, voice);
+    QFETCH(QString, described);
+    surveydriver::Answers answers;
+    answers.teacherMale = male;
+    answers.ageGroup = age;
+    answers.height = height;
+    answers.eyes = eyes;
+    answers.voice = voice;
+    QVERIFY(surveydriver::completeSurvey(answers));
+    QCOMPARE(sheet().Label1[17]->caption(), described);
+    QVERIFY(sheet().Label1[18]->isVisible());
 }
 
 void TestPrintFrm::dateLineAndAgeOnTheDay_data()
