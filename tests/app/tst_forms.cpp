@@ -1,3 +1,5 @@
+#include "atdpi.h"
+
 #include <forms/controls.h>
 #include <forms/forms.h>
 #include <forms/modal.h>
@@ -229,8 +231,7 @@ void TestForms::movePreservesHalfTwips()
     a.moveTwips(1234.5, -300.5);
     QCOMPARE(a.twipsLeft(), 1234.5);
     QCOMPARE(a.twipsTop(), -300.5);
-    const double tpp = forms::Forms::twipsPerPixel();
-    QCOMPARE(a.parentWidget()->pos(), QPoint(qRound(1234.5 / tpp), qRound(-300.5 / tpp)));
+    QCOMPARE(a.parentWidget()->pos(), atDpi(QPoint(82, -20), QPoint(103, -25)));
 }
 
 void TestForms::outerSizeIncludesTheFrame()
@@ -238,8 +239,8 @@ void TestForms::outerSizeIncludesTheFrame()
     PageA& a = forms::Forms::get<PageA>();
     const QMargins frame = a.parentWidget()->contentsMargins();
     QVERIFY(frame.top() > frame.bottom()); // the title bar
-    QCOMPARE(a.twipsWidth(), 3000 + forms::toTwips(frame.left() + frame.right()));
-    QCOMPARE(a.twipsHeight(), 2000 + forms::toTwips(frame.top() + frame.bottom()));
+    QCOMPARE(a.twipsWidth(), 3000 + (frame.left() + frame.right()) * atDpi(15.0, 12.0));
+    QCOMPARE(a.twipsHeight(), 2000 + (frame.top() + frame.bottom()) * atDpi(15.0, 12.0));
 
     // A larger outer size leaves the controls where they are and grows the client area.
     const QPoint nextAt = a.next->pos();

@@ -1,3 +1,4 @@
+#include "atdpi.h"
 #include "mainwindow.h"
 #include "surveydriver.h"
 #include "trywait.h"
@@ -165,7 +166,7 @@ void TestMainFrm::restoredWindowHasItsClientSize()
 {
     m_main->showNormal();
     TRY_VERIFY(!m_main->isMaximized());
-    TRY_COMPARE(m_main->clientArea()->size(), QSize(forms::toPixels(7230), forms::toPixels(4350)));
+    TRY_COMPARE(m_main->clientArea()->size(), atDpi(QSize(482, 290), QSize(603, 363)));
     // Centred on the screen by its frame, to within the rounding of the frame to pixels.
     const QPoint offCentre =
         m_main->frameGeometry().center() - m_main->screen()->availableGeometry().center();
@@ -204,7 +205,7 @@ void TestMainFrm::toolbarAndMenuAsDesigned()
         QCOMPARE(accessible->text(QAccessible::Name), captions[index - 1].trimmed());
         QCOMPARE(accessible->text(QAccessible::Description), tooltips[index - 1].trimmed());
     }
-    QCOMPARE(m_main->toolbar()->height(), forms::toPixels(480));
+    QCOMPARE(m_main->toolbar()->height(), atDpi(32, 40));
     QCOMPARE(QAccessible::queryAccessibleInterface(m_main->toolbar())->text(QAccessible::Name),
              u"Панель инструментов"_s);
 
@@ -282,7 +283,7 @@ void TestMainFrm::centerChild()
     QFETCH(double, top);
     m_main->showNormal();
     TRY_VERIFY(!m_main->isMaximized());
-    const QSize client(forms::toPixels(7200), forms::toPixels(4800));
+    const QSize client = atDpi(QSize(480, 320), QSize(600, 400));
     m_main->resize(m_main->size() + client - m_main->clientArea()->size());
     TRY_COMPARE(m_main->clientArea()->size(), client);
     QCOMPARE(m_main->scaleWidth(), 7200.0);
@@ -425,7 +426,7 @@ void TestMainFrm::aboutBoxCloses()
         const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
         layout = about.windowTitle() == u"О программе"_s && about.isModal() &&
                  (about.frameGeometry().center() - centre).manhattanLength() <= 2 &&
-                 about.size() == QSize(forms::toPixels(5415), forms::toPixels(3540)) &&
+                 about.size() == atDpi(QSize(361, 236), QSize(451, 295)) &&
                  about.Label2->text() == u"Ликозор"_s &&
                  about.Label1[1]->text() == u"14 февраля 2010 года"_s &&
                  !about.Label1[0]->text().isEmpty() && about.Label1[2]->text().contains(u'@');
