@@ -1,8 +1,11 @@
 #include <art/art.h>
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QSet>
+#include <QSvgRenderer>
 #include <QTest>
 
 #include <span>
@@ -43,6 +46,25 @@ const std::pair<const char*, ToolbarPicture> toolbarPictures[] = {
     {"About", ToolbarPicture::About},
 };
 const auto withDisabledLook = std::span(toolbarPictures).first(3);
+
+// The drawing a toolbar picture is made from, rendered here from its source at 24 x 24 (times
+// the ratio), as the test's own expectation of what the toolbar shows.
+QImage drawing(const char* name, bool enabled, qreal ratio)
+{
+    const QString file = QStringLiteral(LIKOZOR_ART_SOURCES) + u'/' +
+                         QString::fromLatin1(name).replace(u' ', u'-').toLower() +
+                         (enabled ? u""_s : u"-disabled"_s) + u".svg"_s;
+    QSvgRenderer source(file);
+    if (!source.isValid())
+        qFatal("cannot read %s", qPrintable(file));
+    QImage image(QSize(24, 24) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    source.render(&painter);
+    painter.end();
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
 
 } // namespace
 
@@ -130,17 +152,16 @@ void TestArt::disabledToolbarImagesAreDrawnApart()
 {
     QList<QImage> disabledImages;
     for (const auto& [name, picture] : withDisabledLook) {
-        const QImage enabled = pixels(art::toolbarImage(picture, true));
-        const QImage disabled = pixels(art::toolbarImage(picture, false));
+        const QIcon icon = art::toolbarIcon(picture);
+        const qreal ratio = qGuiApp->devicePixelRatio() > 1.0 ? 2.0 : 1.0;
+        const QImage enabled = pixels(icon.pixmap(QSize(24, 24), ratio));
+        const QImage disabled = pixels(icon.pixmap(QSize(24, 24), ratio, QIcon::Disabled));
+        // Each is its own drawing, and the disabled ones differ from each other.
+        QVERIFY2(enabled == drawing(name, true, ratio), name);
+        QVERIFY2(disabled == drawing(name, false, ratio), name);
         QVERIFY2(disabled != enabled, name);
         QVERIFY2(!disabledImages.contains(disabled), name);
         disabledImages.append(disabled);
-
-        // The icon's images at the ratio the pictures were loaded for are those pictures.
-        const qreal ratio = art::toolbarImage(picture, true).devicePixelRatio();
-        const QIcon icon = art::toolbarIcon(picture);
-        QCOMPARE(pixels(icon.pixmap(QSize(24, 24), ratio)), enabled);
-        QCOMPARE(pixels(icon.pixmap(QSize(24, 24), ratio, QIcon::Disabled)), disabled);
     }
 }
 
@@ -149,9 +170,8 @@ void TestArt::toolbarKnowsOnlyCommandButtons()
     // The About button has no drawn disabled look; Qt greys its normal image if ever needed.
     QVERIFY(art::toolbarImage(ToolbarPicture::About, false).isNull());
     const QIcon about = art::toolbarIcon(ToolbarPicture::About);
-    const QPixmap aboutImage = art::toolbarImage(ToolbarPicture::About, true);
-    QCOMPARE(pixels(about.pixmap(QSize(24, 24), aboutImage.devicePixelRatio())),
-             pixels(aboutImage));
+    const qreal ratio = qGuiApp->devicePixelRatio() > 1.0 ? 2.0 : 1.0;
+    QCOMPARE(pixels(about.pixmap(QSize(24, 24), ratio)), drawing("About", true, ratio));
     QVERIFY(!about.pixmap(QSize(24, 24), QIcon::Disabled).isNull());
     // A picture is asked for by its command, so no separator or other button can have one; the
     // toolbar's own test checks that its separators show none.
