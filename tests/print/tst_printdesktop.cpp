@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 #include "pausedscheduler.h"
+#include "rerun.h"
 #include "surveydriver.h"
 #include "trywait.h"
 #include "warningcatcher.h"
@@ -18,8 +19,6 @@
 #include <QToolBar>
 
 #include <optional>
-#include <unistd.h>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -61,12 +60,19 @@ bool run(const QString& program, const QStringList& arguments)
     return true;
 }
 
-// The pointer reached the place given: every event sent before it has been given out.
+// The screen's own pixels of a place in Qt's, which are larger where Qt scales (at 120 dpi).
+QPointF native(QPointF global)
+{
+    return global * qApp->devicePixelRatio();
+}
+
+// The pointer reached the place given, in the screen's own pixels: every event sent before it
+// has been given out.
 class PointerWatch final : public QObject
 {
 public:
-    explicit PointerWatch(QPoint global)
-        : m_global(global)
+    explicit PointerWatch(QPoint place)
+        : m_place(place)
     {
         qApp->installEventFilter(this);
     }
@@ -79,21 +85,23 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::MouseMove &&
-            static_cast<QMouseEvent*>(event)->globalPosition().toPoint() == m_global)
+            (native(static_cast<QMouseEvent*>(event)->globalPosition()) - QPointF(m_place))
+                    .manhattanLength() < 2.0)
             arrived = true;
         return false;
     }
 
 private:
-    QPoint m_global;
+    QPoint m_place;
 };
 
-// Moves the pointer there, and waits until the program has had it: events sent before reach
-// the program first. A pointer that is there already comes from beside it, as Qt passes on no
-// move that ends where the pointer was.
+// Moves the pointer to that place of Qt's, and waits until the program has had it: events sent
+// before reach the program first. A pointer that is there already comes from beside it, as Qt
+// passes on no move that ends where the pointer was.
 bool pointTo(QPoint global)
 {
-    for (const QPoint place : {global + QPoint(3, 3), global}) {
+    const QPoint at = native(global).toPoint();
+    for (const QPoint place : {at + QPoint(5, 5), at}) {
         const PointerWatch watch(place);
         xdesktop::movePointer(place);
         xdesktop::sync();
@@ -153,7 +161,7 @@ void TestPrintDesktop::keysAndClicksWaitForTheEndOfAPrint()
     bool sent = false;
     QTimer::singleShot(500, [&] {
         QWidget* newSurvey = m_main->toolbar()->widgetForAction(m_main->NewTest);
-        xdesktop::click(centreOf(newSurvey));
+        xdesktop::click(native(centreOf(newSurvey)).toPoint());
         for (const unsigned key :
              {xdesktop::keysym::F3, xdesktop::keysym::Escape, xdesktop::keysym::Return})
             xdesktop::tap(key);
@@ -215,13 +223,7 @@ int main(int argc, char** argv)
     // Runs itself again under a scheduler of its own, and there on an X server of its own.
     if (qEnvironmentVariableIsEmpty("LIKOZOR_CUPS_ROOT") ||
         !qEnvironmentVariableIsSet("LIKOZOR_X_HARNESS")) {
-        std::vector<char*> arguments{
-            const_cast<char*>("bash"), const_cast<char*>(LIKOZOR_CUPS_HARNESS),
-            const_cast<char*>("bash"), const_cast<char*>(LIKOZOR_X_HARNESS)};
-        arguments.insert(arguments.end(), argv, argv + argc);
-        arguments.push_back(nullptr);
-        execvp("bash", arguments.data());
-        perror("cannot run " LIKOZOR_CUPS_HARNESS);
+        rerunUnder({LIKOZOR_CUPS_HARNESS, LIKOZOR_X_HARNESS}, argc, argv);
         return 1;
     }
     QApplication app(argc, argv);
