@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "rerun.h"
 #include "surveydriver.h"
 #include "trywait.h"
 #include "xdesktop.h"
@@ -24,10 +25,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
-
-#include <unistd.h>
-
-#include <vector>
 
 using namespace Qt::StringLiterals;
 using forms::Forms;
@@ -392,12 +389,7 @@ int main(int argc, char** argv)
 {
     // Runs itself again on an X server of its own.
     if (!qEnvironmentVariableIsSet("LIKOZOR_X_HARNESS")) {
-        std::vector<char*> arguments{const_cast<char*>("bash"),
-                                     const_cast<char*>(LIKOZOR_X_HARNESS)};
-        arguments.insert(arguments.end(), argv, argv + argc);
-        arguments.push_back(nullptr);
-        execvp("bash", arguments.data());
-        perror("cannot run " LIKOZOR_X_HARNESS);
+        rerunUnder({LIKOZOR_X_HARNESS}, argc, argv);
         return 1;
     }
     QApplication app(argc, argv);

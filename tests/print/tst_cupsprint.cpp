@@ -2,6 +2,7 @@
 #include "pagecheck.h"
 #include "pausedscheduler.h"
 #include "pdftools.h"
+#include "rerun.h"
 #include "setupdriver.h"
 #include "smalldisk.h"
 #include "templatesheet.h"
@@ -33,7 +34,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -987,12 +987,7 @@ int main(int argc, char** argv)
 {
     // Runs itself again under a scheduler of its own, before libcups reads where the service is.
     if (qEnvironmentVariableIsEmpty("LIKOZOR_CUPS_ROOT")) {
-        std::vector<char*> arguments{const_cast<char*>("bash"),
-                                     const_cast<char*>(LIKOZOR_CUPS_HARNESS)};
-        arguments.insert(arguments.end(), argv, argv + argc);
-        arguments.push_back(nullptr);
-        execvp("bash", arguments.data());
-        perror("cannot run " LIKOZOR_CUPS_HARNESS);
+        rerunUnder({LIKOZOR_CUPS_HARNESS}, argc, argv);
         return 1;
     }
     QApplication app(argc, argv);
