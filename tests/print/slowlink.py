@@ -6,7 +6,9 @@
 Listens on the Unix socket LISTEN and passes every connection on to the Unix socket TARGET.
 --latency holds each chunk S seconds in either direction, as a link that far away does;
 --piece and --gap cut the scheduler's answers into pieces of BYTES with S seconds between them;
---upload lets the program's data through at BYTES_PER_S. Prints "ready" once it listens.
+--upload lets the program's data through at BYTES_PER_S. Prints "ready" once it listens, then
+"open" as it takes each connection and "ended" once one has ended both ways, all that was sent
+on it passed on.
 """
 
 import argparse
@@ -64,15 +66,18 @@ async def main():
     options = parser.parse_args()
 
     async def connected(client_reader, client_writer):
+        print("open", flush=True)
         try:
             server_reader, server_writer = await asyncio.open_unix_connection(options.target)
         except OSError:
             client_writer.close()
+            print("ended", flush=True)
             return
         await asyncio.gather(
             pump(client_reader, server_writer, options.latency, 0, 0, options.upload),
             pump(server_reader, client_writer, options.latency, options.piece, options.gap, 0),
             return_exceptions=True)
+        print("ended", flush=True)
 
     if os.path.exists(options.listen):
         os.unlink(options.listen)

@@ -135,9 +135,22 @@ public:
     Q_DISABLE_COPY_MOVE(SlowLink)
 
     bool ready() const { return m_ready; }
+    // Every connection the link has taken has ended, all that was sent on it passed on; false
+    // if that is not so within the time given.
+    bool waitForAllEnded(int ms)
+    {
+        return QTest::qWaitFor(
+            [this] {
+                m_said += m_link.readAllStandardOutput();
+                const qsizetype opened = m_said.count("open\n");
+                return opened > 0 && m_said.count("ended\n") == opened;
+            },
+            ms);
+    }
 
 private:
     QProcess m_link;
+    QByteArray m_said;
     QString m_socket;
     QByteArray m_server;
     bool m_ready = false;
@@ -679,8 +692,9 @@ void TestCupsPrint::aJobCutOffOnItsWayNeverPrints()
     QVERIFY(paused && paused->paused());
     QVERIFY2(timer.elapsed() < NoHang, qPrintable(u"%1 ms"_s.arg(timer.elapsed())));
     paused.reset();
-    // The scheduler takes the rest of the document, as the link still holds it.
-    QTest::qWait(4000);
+    // The scheduler takes the rest of the document, as the link still holds it: once the link
+    // has passed all of it on, the scheduler answers about the job with the whole of it.
+    QVERIFY(slow->waitForAllEnded(30000));
     slow.reset();
     const QList<Job> cut = jobs();
     QCOMPARE(cut.size(), 1);
