@@ -54,4 +54,8 @@ if(LIKOZOR_SANITIZE)
         "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1:abort_on_error=0"
         "LSAN_OPTIONS=suppressions=${sanitizers_dir}/lsan.supp:print_suppressions=0"
         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${sanitizers_dir}/ubsan.supp")
+    # On an X server the libraries Qt loads there (D-Bus, GTK) leave leaks whose stacks reach
+    # their own functions only when every frame is walked, not just those with frame pointers.
+    set(LIKOZOR_X11_SANITIZER_ENV
+        "LSAN_OPTIONS=suppressions=${sanitizers_dir}/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0")
 endif()
