@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QRadioButton>
 
+#include "announce.h"
 #include "childwindow.h"
 #include "controls.h"
 
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+
+using namespace Qt::StringLiterals;
 
 namespace forms {
 
@@ -72,6 +75,7 @@ void Forms::load(const QString& name)
     auto* window = new ChildWindow(form);
     form->m_window = window;
     window->setWindowTitle(form->windowTitle());
+    window->setAccessibleDescription(form->accessibleDescription());
     window->setWindowIcon(form->icon());
     m_area->addSubWindow(window);
     window->hide();
@@ -216,6 +220,20 @@ void Forms::activate(Form* form)
     }
     Q_EMIT activating(*form);
     form->Form_Activate();
+    announceArrival(*form);
+}
+
+void Forms::announceArrival(Form& form)
+{
+    // A form that asks something says so wherever its focus has landed: its caption and its
+    // question, which is its accessible description.
+    const QString question = form.accessibleDescription();
+    if (question.isEmpty() || m_active != &form)
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !form.isAncestorOf(focused))
+        focused = &form;
+    announce(focused, form.caption() + u". "_s + question);
 }
 
 void Forms::runDeactivate(Form* form)

@@ -73,6 +73,7 @@ private:
     void hideForm(Form* form);
     void activate(Form* form);
     void runDeactivate(Form* form);
+    void announceArrival(Form& form);
     void discard(Form* form);
     void userActivated(QMdiSubWindow* window);
     bool isCurrent(const Form* form) const;

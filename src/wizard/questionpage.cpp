@@ -42,6 +42,8 @@ void QuestionPage::setQuestion(const QString& question, double left, double top,
     Label2->setWordWrap(fit == Fit::Wrap);
     Label2->setAutoSize(fit == Fit::Text);
     Label2->setCaption(question);
+    // Read out as the page arrives, wherever its first focus lands.
+    setAccessibleDescription(question);
 }
 
 void QuestionPage::addEtchedRule()

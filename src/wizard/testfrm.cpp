@@ -99,6 +99,12 @@ TestFrm::TestFrm()
     connect(Timer1, &QTimer::timeout, this, &TestFrm::Timer1_Timer);
 
     setTabOrder({Option1, Option2, MonthView1, Text1, Text2, Text3, Command1, Command2});
+    // Read out as the page arrives: its heading and what it asks, in the order the Tab key
+    // takes them.
+    setAccessibleDescription(Label2->caption() + u". "_s +
+                             QStringList{Frame1->title(), Label3->caption(), Label4->caption(),
+                                         Label5->caption(), Label6->caption()}
+                                 .join(u", "_s));
 }
 
 void TestFrm::Form_Load()

@@ -68,6 +68,12 @@ TestFrm7::TestFrm7()
                 [this, index, group] { m_chosen[index] = group->checkedId(); });
     }
 
+    // The page asks for these five, in the order the Tab key takes them.
+    QStringList parameters;
+    for (const QGroupBox* frame : {Frame1, Frame4, Frame5, Frame2, Frame3})
+        parameters.append(frame->title());
+    setAccessibleDescription(Label2->caption() + u' ' + parameters.join(u", "_s));
+
     setTabOrder({Command1,   Command2,   Option2,    Option1,    Option3[0], Option3[1],
                  Option3[2], Option3[3], Option3[4], Option3[5], Option3[6], Option3[7],
                  Option4[0], Option4[1], Option4[2], Option4[3], Option4[4], Option5[0],
