@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QSpinBox>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +18,15 @@ void giveToYearEditor(QSpinBox& editor, QKeyEvent* event)
 {
     // Sent through the application, the key would come back to the filters that hand it here.
     static_cast<QObject&>(editor).event(event);
+}
+
+QString calendarBarText(QCalendarWidget& calendar)
+{
+    const auto* month = calendar.findChild<QToolButton*>(u"qt_calendar_monthbutton"_s);
+    const auto* year = calendar.findChild<QToolButton*>(u"qt_calendar_yearbutton"_s);
+    if (!month || !year)
+        return {};
+    return month->text() + u' ' + year->text();
 }
 
 } // namespace forms::qtinternals

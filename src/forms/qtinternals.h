@@ -3,6 +3,7 @@
 class QCalendarWidget;
 class QKeyEvent;
 class QSpinBox;
+class QString;
 
 // The one place that reaches into Qt's own widgets by the names and parts Qt gives them
 // inside, where no public interface offers what the program needs. Each lookup gives null
@@ -17,5 +18,9 @@ QSpinBox* calendarYearEditor(QCalendarWidget& calendar);
 // the typed year: the spin box reports its editing finished, and the calendar turns to that
 // year and closes the editor.
 void giveToYearEditor(QSpinBox& editor, QKeyEvent* event);
+
+// The month and year that the calendar's navigation bar shows, as it shows them ("апрель 1980"
+// under a Russian locale); empty where the bar's buttons are not found.
+QString calendarBarText(QCalendarWidget& calendar);
 
 } // namespace forms::qtinternals

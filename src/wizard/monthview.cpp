@@ -1,9 +1,13 @@
 #include "monthview.h"
 
+#include "calendaraccessible.h"
+
 #include <core/clock.h>
+#include <forms/announce.h>
 #include <forms/colours.h>
 #include <forms/qtinternals.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTextCharFormat>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -61,6 +66,7 @@ private:
 MonthView::MonthView(QWidget* parent)
     : QCalendarWidget(parent)
 {
+    installCalendarAccessible();
     setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
@@ -91,6 +97,47 @@ MonthView::MonthView(QWidget* parent)
     followScheme();
 
     connect(this, &QCalendarWidget::currentPageChanged, this, &MonthView::followPage);
+    connect(this, &QCalendarWidget::currentPageChanged, this, &MonthView::pageMayHaveTurned);
+    connect(this, &QCalendarWidget::selectionChanged, this, &MonthView::pageMayHaveTurned);
+    m_saidPage = shownMonthText(*this);
+}
+
+QString MonthView::shownMonthText(MonthView& calendar)
+{
+    const QString bar = forms::qtinternals::calendarBarText(calendar);
+    if (!bar.isEmpty())
+        return bar;
+    return calendar.locale().standaloneMonthName(calendar.monthShown()) + u' ' +
+           QString::number(calendar.yearShown());
+}
+
+void MonthView::pageMayHaveTurned()
+{
+    if (m_pageCheckDue)
+        return;
+    m_pageCheckDue = true;
+    QTimer::singleShot(0, this, &MonthView::sayPage);
+}
+
+void MonthView::sayPage()
+{
+    m_pageCheckDue = false;
+    const QString page = shownMonthText(*this);
+    const auto* table = qobject_cast<QAbstractItemView*>(m_table);
+    const QModelIndex cell = table ? table->currentIndex() : QModelIndex();
+    const bool turned = page != m_saidPage;
+    const bool cellStayed = cell == m_saidCell;
+    m_saidPage = page;
+    m_saidCell = cell;
+    if (!turned || !isVisible())
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused))
+        focused = m_table;
+    // A new focused cell is read by the screen reader itself; one in the same place, or one
+    // the focus is not on, is not.
+    const bool readsCell = !cellStayed && m_table->hasFocus();
+    forms::announce(focused, readsCell ? page : page + u", "_s + spokenDate(selectedDate()));
 }
 
 // The calendar's own parts go after this destructor has run, and they still send events as they
@@ -237,6 +284,8 @@ void MonthView::setTyped(const QString& text, bool refused)
         return;
     }
     m_typedLabel->setText(u"Дата: "_s + m_typed + (m_refused ? u" — неверно"_s : QString()));
+    // Heard as it is shown, at each key, and when the date is refused.
+    forms::announce(m_table, m_typedLabel->text());
     QPalette palette = m_typedLabel->palette();
     const QColor usual = QApplication::palette(m_typedLabel).color(QPalette::ToolTipText);
     palette.setColor(QPalette::ToolTipText,

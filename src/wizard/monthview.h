@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCalendarWidget>
+#include <QModelIndex>
 #include <QString>
 
 class QKeyEvent;
@@ -42,6 +43,9 @@ public:
     // Whether Enter refused the date being typed: not a whole date, or outside the range.
     bool typedDateRefused() const { return m_refused; }
 
+    // The month and year on view as the navigation bar shows them: "апрель 1980".
+    static QString shownMonthText(MonthView& calendar);
+
     // A typed date: day, month and four-digit year, with separators or as eight digits.
     // Null when the text is not a whole valid date.
     static QDate parseTyped(const QString& text);
@@ -59,6 +63,11 @@ private:
     bool yearEditorKey(QKeyEvent* event);
     void setTyped(const QString& text, bool refused = false);
     void placeTypedLabel();
+    // A screen reader hears the month and year when the page turns, and the whole date too
+    // where the focused cell stays in its place; once the calendar has settled, whatever
+    // route turned it.
+    void pageMayHaveTurned();
+    void sayPage();
     // Weekend days and the days of the months around stay readable under the desktop's scheme.
     void followScheme();
 
@@ -68,6 +77,9 @@ private:
     QLabel* m_typedLabel = nullptr;
     QString m_typed;
     bool m_refused = false;
+    QString m_saidPage;
+    QModelIndex m_saidCell;
+    bool m_pageCheckDue = false;
 };
 
 } // namespace wizard

@@ -35,6 +35,7 @@ class TestQtInternals : public QObject
 
 private Q_SLOTS:
     void calendarYearEditorTakesTheTypedYear();
+    void calendarBarTextIsWhatTheBarShows();
 };
 
 void TestQtInternals::calendarYearEditorTakesTheTypedYear()
@@ -65,6 +66,25 @@ void TestQtInternals::calendarYearEditorTakesTheTypedYear()
     internals::giveToYearEditor(*editor, &enter);
     QVERIFY2(calendar.yearShown() == 1965 && !editor->isVisible(),
              CHECKED_WITH("Enter in the year editor no longer takes the year and closes it"));
+}
+
+void TestQtInternals::calendarBarTextIsWhatTheBarShows()
+{
+    QCalendarWidget calendar;
+    calendar.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    calendar.setSelectedDate(QDate(1965, 3, 15));
+    QStringList shown;
+    for (const QToolButton* button : calendar.findChildren<QToolButton*>()) {
+        if (button->text() == u"1965"_s || button->text().contains(u"март"_s, Qt::CaseInsensitive))
+            shown.append(button->text());
+    }
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(internals::calendarBarText(calendar) == shown.join(u' ') ||
+                 internals::calendarBarText(calendar) == shown[1] + u' ' + shown[0],
+             CHECKED_WITH("the bar's month and year are no longer qt_calendar_monthbutton and "
+                          "qt_calendar_yearbutton"));
+    calendar.setCurrentPage(1980, 4);
+    QVERIFY(internals::calendarBarText(calendar).endsWith(u" 1980"_s));
 }
 
 QTEST_MAIN(TestQtInternals)

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace wizard {
+
+class MonthView;
+
+// A date as a screen reader says it, as the result sheet writes it: "15 марта 1965".
+QString spokenDate(QDate date);
+
+// Makes the calendar's table read by a screen reader as a table of dates: the table gives the
+// month and year on view as its description (the navigation bar's text), each day cell its
+// whole date as its name, each header cell the full name of its day of the week, and the
+// focused cell the table's own accessible description, where announcements come before Qt 6.8.
+// Once for the program, before the first calendar is read.
+void installCalendarAccessible();
+
+} // namespace wizard
