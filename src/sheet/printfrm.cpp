@@ -1,5 +1,6 @@
 #include "printfrm.h"
 
+#include "sheetaccessible.h"
 #include "sheetlabel.h"
 
 #include <core/clock.h>
@@ -75,7 +76,11 @@ PrintFrm::PrintFrm()
          {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         white.setColor(role, Qt::black);
     setPalette(white);
-    setAccessibleName(u"Результат опроса"_s);
+    // No title bar shows it: the title names the window to a screen reader, which reads the
+    // sheet as one document and needs the focus on it to read it all.
+    setCaption(u"Результат опроса"_s);
+    sheet::installSheetAccessible();
+    setFocusPolicy(Qt::StrongFocus);
 
     const auto stored = storedTemplate();
     for (std::size_t index = 0; index < stored.size(); ++index) {
@@ -139,6 +144,7 @@ void PrintFrm::Form_Activate()
 {
     resizeTwips(7942, 11215);
     compose();
+    setFocus(Qt::OtherFocusReason);
 }
 
 void PrintFrm::Form_Unload()
