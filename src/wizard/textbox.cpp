@@ -32,6 +32,8 @@ TextBox::TextBox(int maxLength, QWidget* parent)
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int position, int, int added) { m_changeEnd = position + added; });
     connect(this, &QPlainTextEdit::textChanged, this, &TextBox::keepWithinLimit);
+    m_limitNotice = new LimitNotice(this, maxLength);
+    connect(this, &QPlainTextEdit::textChanged, m_limitNotice, &LimitNotice::textChanged);
 }
 
 QString TextBox::text() const
@@ -88,6 +90,7 @@ void TextBox::keyPressEvent(QKeyEvent* event)
         room() < (lineBreak ? 1 : int(typed.size()))) {
         // A full box takes no further characters; refusing the key keeps the undo history clean.
         event->accept();
+        m_limitNotice->refused();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
@@ -105,6 +108,8 @@ void TextBox::inputMethodEvent(QInputMethodEvent* event)
     trimmed.setCommitString(commit.left(fits), event->replacementStart(),
                             event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&trimmed);
+    if (fits < commit.size())
+        m_limitNotice->refused();
 }
 
 void TextBox::insertFromMimeData(const QMimeData* source)
@@ -114,8 +119,11 @@ void TextBox::insertFromMimeData(const QMimeData* source)
     // Line breaks of any convention arrive as one character each.
     const QString text = core::replaceLineBreaks(source->text(), u'\n');
     QMimeData fitting;
-    fitting.setText(text.left(wholeCharacters(text, room())));
+    const qsizetype fits = wholeCharacters(text, room());
+    fitting.setText(text.left(fits));
     QPlainTextEdit::insertFromMimeData(&fitting);
+    if (fits < text.size())
+        m_limitNotice->refused();
 }
 
 void TextBox::keepWithinLimit()

@@ -4,6 +4,8 @@
 
 namespace wizard {
 
+class LimitNotice;
+
 // A text box of several lines that wraps its text and takes at most maxLength characters, a
 // line break counting as one. Characters are UTF-16 units, as in the one-line boxes, and a
 // character is taken whole or not at all. Every line break that comes in (core/linebreaks.h)
@@ -32,6 +34,7 @@ private:
     int room() const;
     void keepWithinLimit();
 
+    LimitNotice* m_limitNotice = nullptr;
     int m_maxLength;
     int m_changeEnd = 0;
 };

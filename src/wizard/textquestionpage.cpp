@@ -48,7 +48,11 @@ TextQuestionPage::TextQuestionPage(QLatin1StringView formName, const TextQuestio
                 design.questionWidth, design.questionHeight, design.questionPoints, design.fit);
     if (design.singleLine) {
         auto* line = new QLineEdit(this);
-        line->setValidator(new SingleLine(line, design.maxLength));
+        auto* rule = new SingleLine(line, design.maxLength);
+        line->setValidator(rule);
+        auto* notice = new LimitNotice(line, design.maxLength);
+        connect(rule, &SingleLine::refused, notice, &LimitNotice::refused);
+        connect(line, &QLineEdit::textChanged, notice, &LimitNotice::textChanged);
         connect(line, &QLineEdit::textChanged, this,
                 [this](const QString& text) { m_answered = !text.isEmpty(); });
         Text1 = line;

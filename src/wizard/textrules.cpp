@@ -1,8 +1,14 @@
 #include "textrules.h"
 
 #include <core/linebreaks.h>
+#include <forms/announce.h>
+
+#include <QEvent>
+#include <QWidget>
 
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace wizard {
 
@@ -64,6 +70,8 @@ QValidator::State SingleLine::validate(QString& input, int& position) const
             ++end;
         kept.remove(start, end - start);
         cursor = int(start);
+        // The validator's check stays a const call for the box; telling is not a change of it.
+        Q_EMIT const_cast<SingleLine*>(this)->refused();
     }
 
     if (kept == input) {
@@ -76,6 +84,37 @@ QValidator::State SingleLine::validate(QString& input, int& position) const
     position = cursor;
     m_accepted = kept;
     return Acceptable;
+}
+
+LimitNotice::LimitNotice(QWidget* box, int limit)
+    : QObject(box)
+    , m_box(box)
+    , m_limit(limit)
+{
+    box->installEventFilter(this);
+}
+
+QString LimitNotice::text(int limit)
+{
+    // After "более" the genitive: one of 1, 21, 31... "символа", of any other count "символов".
+    const bool one = limit % 10 == 1 && limit % 100 != 11;
+    return u"Не более %1 %2"_s.arg(limit).arg(one ? u"символа"_s : u"символов"_s);
+}
+
+void LimitNotice::refused()
+{
+    // News about the box the respondent is in; a text set by the program is not.
+    if (m_said || !m_box->hasFocus())
+        return;
+    m_said = true;
+    forms::announce(m_box, text(m_limit));
+}
+
+bool LimitNotice::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_box && event->type() == QEvent::FocusIn)
+        m_said = false;
+    return false;
 }
 
 } // namespace wizard

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QValidator>
 
+class QWidget;
+
 namespace wizard {
 
 // How much of text fits in room UTF-16 units without ending in the middle of a character: a
@@ -28,10 +30,35 @@ public:
 
     State validate(QString& input, int& position) const override;
 
+Q_SIGNALS:
+    // Something typed, pasted or dropped did not fit, whole or in part.
+    void refused();
+
 private:
     int m_limit;
     // The text last let through; a change that leaves it as it was is refused instead.
     mutable QString m_accepted;
+};
+
+// Tells a screen reader that a box is full when a character does not fit in it: "Не более 57
+// символов". Once, until the box's text changes or the box takes the focus again, so a key held
+// down is heard once and not at every repeat.
+class LimitNotice final : public QObject
+{
+public:
+    LimitNotice(QWidget* box, int limit);
+
+    static QString text(int limit);
+    void refused();
+    void textChanged() { m_said = false; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_box;
+    int m_limit;
+    bool m_said = false;
 };
 
 } // namespace wizard
