@@ -48,7 +48,8 @@ public:
         m_control->setAccessibleDescription(text);
         // A table is read at its focused cell, which gives the table's description as its own.
         QAccessibleInterface* control = QAccessible::queryAccessibleInterface(m_control);
-        if (QAccessibleInterface* cell = control ? control->focusChild() : nullptr) {
+        QAccessibleInterface* cell = control ? control->focusChild() : nullptr;
+        if (cell && cell != control && !cell->object()) {
             QAccessibleEvent event(cell, QAccessible::DescriptionChanged);
             QAccessible::updateAccessibility(&event);
         }

@@ -227,13 +227,28 @@ void Forms::announceArrival(Form& form)
 {
     // A form that asks something says so wherever its focus has landed: its caption and its
     // question, which is its accessible description.
-    const QString question = form.accessibleDescription();
-    if (question.isEmpty() || m_active != &form)
+    if (form.accessibleDescription().isEmpty())
         return;
-    QWidget* focused = QApplication::focusWidget();
-    if (!focused || !form.isAncestorOf(focused))
-        focused = &form;
-    announce(focused, form.caption() + u". "_s + question);
+    disconnect(m_arrivalWait);
+    const QPointer<Form> arriving(&form);
+    const auto say = [this, arriving] {
+        if (!arriving || m_active != arriving)
+            return;
+        QWidget* focused = arriving->focusWidget();
+        announce(focused ? focused : arriving.data(),
+                 arriving->caption() + u". "_s + arriving->accessibleDescription());
+    };
+    if (form.isActiveWindow()) {
+        say();
+        return;
+    }
+    // Not before the main window is active: at start-up no one would hear it yet.
+    m_arrivalWait = connect(qApp, &QApplication::focusChanged, this, [this, arriving, say] {
+        if (arriving && !arriving->isActiveWindow())
+            return;
+        disconnect(m_arrivalWait);
+        say();
+    });
 }
 
 void Forms::runDeactivate(Form* form)

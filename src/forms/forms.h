@@ -73,6 +73,7 @@ private:
     void hideForm(Form* form);
     void activate(Form* form);
     void runDeactivate(Form* form);
+    // Said once the form is in the active window, wherever its focus then is.
     void announceArrival(Form& form);
     void discard(Form* form);
     void userActivated(QMdiSubWindow* window);
@@ -88,6 +89,7 @@ private:
     QList<QPointer<Form>> m_suspended;
     bool m_switching = false;
     bool m_ended = false;
+    QMetaObject::Connection m_arrivalWait;
 };
 
 template <class T> T& Forms::get()
