@@ -42,7 +42,10 @@ public:
     {
     }
 
-    bool isValid() const override { return m_view && m_calendar && index().isValid(); }
+    bool isValid() const override
+    {
+        return m_view && m_calendar && (isViewHeader() || index().isValid());
+    }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override
@@ -58,7 +61,7 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        if (!isValid())
+        if (!isValid() || isViewHeader())
             return {};
         if (kind == QAccessible::Name) {
             if (isHeader())
@@ -72,7 +75,7 @@ public:
 
     QRect rect() const override
     {
-        if (!isValid())
+        if (!isValid() || isViewHeader())
             return {};
         const QRect cell = m_view->visualRect(index());
         return QRect(m_view->viewport()->mapToGlobal(cell.topLeft()), cell.size());
@@ -80,6 +83,8 @@ public:
 
     QAccessible::Role role() const override
     {
+        if (m_column < 0)
+            return QAccessible::RowHeader;
         return isHeader() ? QAccessible::ColumnHeader : QAccessible::Cell;
     }
 
@@ -88,6 +93,10 @@ public:
         QAccessible::State state;
         if (!isValid()) {
             state.invalid = true;
+            return state;
+        }
+        if (isViewHeader()) {
+            state.invisible = true;
             return state;
         }
         if (isHeader())
@@ -110,7 +119,7 @@ public:
 
     bool isSelected() const override
     {
-        return isValid() && m_view->selectionModel() &&
+        return isValid() && !isViewHeader() && m_view->selectionModel() &&
                m_view->selectionModel()->isSelected(index());
     }
     QList<QAccessibleInterface*> columnHeaderCells() const override;
@@ -137,8 +146,10 @@ private:
     {
         return m_view ? m_view->model()->index(m_row, m_column) : QModelIndex();
     }
+    // The view's own headers, hidden: the calendar draws the days of the week in its first row.
+    bool isViewHeader() const { return m_row < 0 || m_column < 0; }
     int firstColumn() const { return firstColumn(m_view); }
-    bool isHeader() const { return m_row < headerRows(m_view); }
+    bool isHeader() const { return m_row >= 0 && m_row < headerRows(m_view); }
     bool isCurrent() const { return m_view->currentIndex() == index(); }
     int dayOfWeek() const
     {
@@ -199,13 +210,15 @@ public:
         return QAccessibleWidget::text(kind);
     }
 
-    int childCount() const override { return rowCount() * modelColumns(); }
+    // Numbered as Qt's table view numbers its cells in its own events: its header row and
+    // column come first, hidden as they are.
+    int childCount() const override { return (rowCount() + 1) * (modelColumns() + 1); }
     QAccessibleInterface* child(int index) const override
     {
-        const int columns = modelColumns();
-        if (index < 0 || columns == 0 || index >= childCount())
+        if (index < 0 || index >= childCount())
             return nullptr;
-        return modelCell(index / columns, index % columns);
+        const int width = modelColumns() + 1;
+        return modelCell(index / width - 1, index % width - 1);
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
@@ -275,7 +288,7 @@ private:
     // the cell it is on.
     QAccessibleInterface* modelCell(int row, int column) const
     {
-        const int key = row * modelColumns() + column;
+        const int key = (row + 1) * (modelColumns() + 1) + column + 1;
         if (const auto found = m_cells.constFind(key); found != m_cells.cend())
             return QAccessible::accessibleInterface(found.value());
         auto* cell = new CellAccessible(view(), m_calendar, row, column);
@@ -289,7 +302,7 @@ private:
 
 QList<QAccessibleInterface*> CellAccessible::columnHeaderCells() const
 {
-    if (!isValid() || isHeader() || !headerRows(m_view))
+    if (!isValid() || isViewHeader() || isHeader() || !headerRows(m_view))
         return {};
     QAccessibleInterface* table = parent();
     return {table->tableInterface()->cellAt(0, columnIndex())};
@@ -306,13 +319,18 @@ QAccessibleInterface* calendarTable(const QString&, QObject* object)
 
 } // namespace
 
-void installCalendarAccessible()
+void installCalendarAccessible(QWidget* table)
 {
     static const bool installed = [] {
         QAccessible::installFactory(calendarTable);
         return true;
     }();
     Q_UNUSED(installed);
+    QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(table);
+    if (reading && !dynamic_cast<TableAccessible*>(reading)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(reading));
+        QAccessible::queryAccessibleInterface(table);
+    }
 }
 
 } // namespace wizard

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+class QWidget;
+
 namespace wizard {
 
 class MonthView;
@@ -14,7 +16,8 @@ QString spokenDate(QDate date);
 // month and year on view as its description (the navigation bar's text), each day cell its
 // whole date as its name, each header cell the full name of its day of the week, and the
 // focused cell the table's own accessible description, where announcements come before Qt 6.8.
-// Once for the program, before the first calendar is read.
-void installCalendarAccessible();
+// For the calendar's table, once the calendar is built: Qt may have made its own reading of the
+// table while the calendar was being made, which goes.
+void installCalendarAccessible(QWidget* table);
 
 } // namespace wizard

@@ -66,7 +66,6 @@ private:
 MonthView::MonthView(QWidget* parent)
     : QCalendarWidget(parent)
 {
-    installCalendarAccessible();
     setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
@@ -81,6 +80,7 @@ MonthView::MonthView(QWidget* parent)
     m_keys = new KeyFilter(this);
     m_table = focusProxy();
     m_table->installEventFilter(m_keys);
+    installCalendarAccessible(m_table);
     m_yearEditor = forms::qtinternals::calendarYearEditor(*this);
     if (m_yearEditor)
         m_yearEditor->installEventFilter(m_keys);
