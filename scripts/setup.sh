@@ -15,6 +15,7 @@ packages=(
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
     cups-ipp-utils avahi-daemon dbus-daemon iproute2
     xvfb xauth openbox python3 libxcb1-dev libxcb-xtest0-dev libxcb-xfixes0-dev
+    at-spi2-core
     qt6-wayland fonts-noto-color-emoji qt6-gtk-platformtheme
 )
 

@@ -1,0 +1,478 @@
+#include "fixedtoday.h"
+#include "mainwindow.h"
+#include "surveydriver.h"
+#include "trywait.h"
+
+#include <forms/forms.h>
+#include <forms/qtinternals.h>
+#include <sheet/printfrm.h>
+#include <sheet/sheetaccessible.h>
+#include <sheet/sheetlabel.h>
+#include <wizard/calendaraccessible.h>
+#include <wizard/monthview.h>
+#include <wizard/questionpage.h>
+#include <wizard/testfrm.h>
+#include <wizard/textquestionpage.h>
+#include <wizard/wizard.h>
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using forms::Forms;
+
+namespace {
+
+const QDate today(2026, 12, 22);
+
+// What the program tells a screen reader, as the accessibility bridge would get it.
+struct Heard
+{
+    QAccessible::Event type;
+    QString source;  // accessible name of the object or cell the event is about
+    QString message; // an announcement's text, or the description the object then has
+    bool focused;    // whether the object or cell had the focus then
+    QAccessible::Role role;
+};
+
+QList<Heard> heard;
+
+void record(QAccessibleEvent* event)
+{
+    QAccessibleInterface* about = event->accessibleInterface();
+    Heard entry{event->type(),
+                about ? about->text(QAccessible::Name) : QString(),
+                {},
+                about && about->state().focused,
+                about ? about->role() : QAccessible::NoRole};
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement)
+        entry.message = static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+#endif
+    if (event->type() == QAccessible::DescriptionChanged && about)
+        entry.message = about->text(QAccessible::Description);
+    heard.append(entry);
+}
+
+// The news a screen reader reads out unasked: announcements on Qt 6.8, and before it a new
+// description of the object it is on, the focused one; in a table, the focused cell.
+QStringList news()
+{
+    QStringList said;
+    for (const Heard& entry : std::as_const(heard)) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        if (entry.type == QAccessible::Announcement)
+            said.append(entry.message);
+#else
+        if (entry.type == QAccessible::DescriptionChanged && entry.focused &&
+            entry.role != QAccessible::Table && !entry.message.isEmpty())
+            said.append(entry.message);
+#endif
+    }
+    return said;
+}
+
+// The names of the objects and cells that took the focus, in turn.
+QStringList focusedNames()
+{
+    QStringList names;
+    for (const Heard& entry : std::as_const(heard)) {
+        if (entry.type == QAccessible::Focus)
+            names.append(entry.source);
+    }
+    return names;
+}
+
+QAccessibleInterface* accessible(QObject* object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+QToolButton* navigation(wizard::MonthView* calendar, const char* name)
+{
+    return calendar->findChild<QToolButton*>(QString::fromLatin1(name));
+}
+
+void pickMonth(wizard::MonthView* calendar, int month)
+{
+    QToolButton* button = navigation(calendar, "qt_calendar_monthbutton");
+    QMenu* menu = button->menu();
+    QAction* action = menu->actions().at(month - 1);
+    QTimer::singleShot(0, menu, [menu, action] {
+        QWindow* window = menu->windowHandle();
+        const QPoint item = menu->actionGeometry(action).center();
+        constexpr int moves = 8;
+        for (int step = 1; step <= moves; ++step)
+            QTest::mouseMove(window, QPoint(item.x(), item.y() * step / moves));
+        QTest::mouseClick(window, Qt::LeftButton, {}, item);
+    });
+    QTimer::singleShot(2000, menu, &QMenu::close);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// A key held down: the press, then presses repeated by the keyboard, then the release.
+void holdKey(QWidget* box, Qt::Key key, const QString& text, int repeats)
+{
+    for (int press = 0; press <= repeats; ++press) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text, press > 0);
+        QApplication::sendEvent(box, &event);
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(box, &release);
+}
+
+} // namespace
+
+class AccessibilityTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void everyPageIsAnnouncedOnArrival_data();
+    void everyPageIsAnnouncedOnArrival();
+    void calendarCellsAreWholeDates();
+    void calendarTellsTheNewDate_data();
+    void calendarTellsTheNewDate();
+    void typedDateIsHeardAsShown();
+    void sheetReadsAsOneDocumentInReadingOrder();
+    void fullBoxSaysSoOnce_data();
+    void fullBoxSaysSoOnce();
+};
+
+void AccessibilityTest::initTestCase()
+{
+    fixture::prepare();
+    QAccessible::installUpdateHandler(record);
+    // On as soon as Qt has found the accessibility bus; the harness gives it one.
+    QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000),
+             "accessibility is off: run under tests/app/accessibility-harness.sh");
+}
+
+void AccessibilityTest::init()
+{
+    heard.clear();
+}
+
+void AccessibilityTest::everyPageIsAnnouncedOnArrival_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::newRow("by keys") << u"keys"_s;
+    QTest::newRow("by clicks") << u"mouse"_s;
+}
+
+void AccessibilityTest::everyPageIsAnnouncedOnArrival()
+{
+    QFETCH(QString, input);
+    const auto by = input == u"keys"_s ? surveydriver::Input::Keys : surveydriver::Input::Mouse;
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    const QStringList pages = wizard::pageNames();
+    for (qsizetype place = 0; place < pages.size(); ++place) {
+        forms::Form& page = Forms::instance().form(pages[place]);
+        TRY_VERIFY(page.isShown());
+        QTRY_VERIFY(!news().isEmpty());
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused && page.isAncestorOf(focused));
+        // The caption, then what the page shows it asks.
+        const QString question = place == 0
+                                     ? u"Ваши данные. Пол, Дата рождения, Фамилия, Имя, Отчество"_s
+                                 : place == pages.size() - 1
+                                     ? u"Опишите современного учителя по следующим параметрам: "
+                                       u"Пол, Цвет глаз, Голос, Возраст, Рост"_s
+                                     : static_cast<wizard::QuestionPage&>(page).Label2->caption();
+        QCOMPARE(news(), QStringList{page.caption() + u". "_s + question});
+        QCOMPARE(page.accessibleDescription(), question);
+        QCOMPARE(accessible(page.parentWidget())->text(QAccessible::Name), page.caption());
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        // Carried by the focused control until it loses the focus, then its own again.
+        QCOMPARE(focused->accessibleDescription(), news().constFirst());
+#endif
+        heard.clear();
+        QVERIFY2(surveydriver::leave(pages[place], surveydriver::Answers::usual(), by),
+                 qPrintable(pages[place]));
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        QVERIFY(focused->accessibleDescription().isEmpty());
+#endif
+    }
+    TRY_VERIFY(Forms::instance().form(u"PrintFrm"_s).isShown());
+}
+
+void AccessibilityTest::calendarCellsAreWholeDates()
+{
+    const fixture::FixedToday fixed(today);
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    wizard::MonthView* calendar = Forms::get<TestFrm>().MonthView1;
+    QWidget* table = calendar->focusProxy();
+    table->setFocus();
+    TRY_VERIFY(table->hasFocus());
+
+    QAccessibleInterface* face = accessible(table);
+    QCOMPARE(face->role(), QAccessible::Table);
+    QCOMPARE(face->text(QAccessible::Name), u"Дата рождения"_s);
+    // The month and year as the navigation bar shows them.
+    QCOMPARE(face->text(QAccessible::Description), forms::qtinternals::calendarBarText(*calendar));
+    QCOMPARE(face->text(QAccessible::Description), u"апрель 1980"_s);
+    QAccessibleInterface* focused = face->focusChild();
+    QVERIFY(focused);
+    QCOMPARE(focused->role(), QAccessible::Cell);
+    QCOMPARE(focused->text(QAccessible::Name), u"11 апреля 1980"_s);
+    QVERIFY(focused->state().focused && focused->state().selected);
+
+    QAccessibleTableInterface* grid = face->tableInterface();
+    QVERIFY(grid);
+    QCOMPARE(grid->columnCount(), 7);
+    // April 1980 starts on a Tuesday: the week before shows March's last day first.
+    QCOMPARE(grid->cellAt(0, 0)->role(), QAccessible::ColumnHeader);
+    QCOMPARE(grid->cellAt(0, 0)->text(QAccessible::Name), u"понедельник"_s);
+    QCOMPARE(grid->cellAt(1, 0)->text(QAccessible::Name), u"31 марта 1980"_s);
+    QCOMPARE(grid->cellAt(1, 1)->text(QAccessible::Name), u"1 апреля 1980"_s);
+    QCOMPARE(grid->cellAt(grid->rowCount() - 1, 6)->text(QAccessible::Name), u"11 мая 1980"_s);
+    QCOMPARE(grid->cellAt(1, 1)->tableCellInterface()->columnHeaderCells().constFirst()->text(
+                 QAccessible::Name),
+             u"вторник"_s);
+    // Every cell reports itself at its own index, the one Qt's events give it.
+    for (int index = 0; index < face->childCount(); ++index)
+        QCOMPARE(face->indexOfChild(face->child(index)), index);
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        for (int column = 0; column < grid->columnCount(); ++column)
+            QVERIFY(face->indexOfChild(grid->cellAt(row, column)) >= 0);
+    }
+    QCOMPARE(wizard::spokenDate(QDate(1965, 3, 15)), u"15 марта 1965"_s);
+}
+
+void AccessibilityTest::calendarTellsTheNewDate_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QDate>("expected");
+    QTest::newRow("the right arrow moves to the next day") << u"Right"_s << QDate(1980, 4, 12);
+    QTest::newRow("the down arrow moves a week") << u"Down"_s << QDate(1980, 4, 18);
+    QTest::newRow("PageDown turns a month") << u"PgDown"_s << QDate(1980, 5, 11);
+    QTest::newRow("PageUp turns a month back") << u"PgUp"_s << QDate(1980, 3, 11);
+    QTest::newRow("Ctrl+PageUp turns a year back") << u"Ctrl+PgUp"_s << QDate(1979, 4, 11);
+    QTest::newRow("Ctrl+PageDown turns a year") << u"Ctrl+PgDown"_s << QDate(1981, 4, 11);
+    QTest::newRow("a click on the next-month arrow") << u"next"_s << QDate(1980, 5, 11);
+    QTest::newRow("a click on the previous-month arrow") << u"previous"_s << QDate(1980, 3, 11);
+    QTest::newRow("a month picked from the bar's menu") << u"menu"_s << QDate(1980, 9, 11);
+    QTest::newRow("a year typed into the bar's editor") << u"year"_s << QDate(1965, 4, 11);
+    QTest::newRow("a click on a day of the month before") << u"click"_s << QDate(1980, 3, 31);
+}
+
+void AccessibilityTest::calendarTellsTheNewDate()
+{
+    QFETCH(QString, route);
+    QFETCH(QDate, expected);
+    const fixture::FixedToday fixed(today);
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    wizard::MonthView* calendar = Forms::get<TestFrm>().MonthView1;
+    auto* table = qobject_cast<QAbstractItemView*>(calendar->focusProxy());
+    table->setFocus();
+    TRY_VERIFY(table->hasFocus());
+    QCoreApplication::processEvents();
+    heard.clear();
+
+    if (route == u"next"_s) {
+        QTest::mouseClick(navigation(calendar, "qt_calendar_nextmonth"), Qt::LeftButton);
+    } else if (route == u"previous"_s) {
+        QTest::mouseClick(navigation(calendar, "qt_calendar_prevmonth"), Qt::LeftButton);
+    } else if (route == u"menu"_s) {
+        pickMonth(calendar, expected.month());
+    } else if (route == u"year"_s) {
+        QTest::mouseClick(navigation(calendar, "qt_calendar_yearbutton"), Qt::LeftButton);
+        auto* editor = forms::qtinternals::calendarYearEditor(*calendar);
+        TRY_VERIFY(editor->hasFocus());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QString::number(expected.year()));
+        QTest::keyClick(editor, Qt::Key_Return);
+        TRY_VERIFY(table->hasFocus());
+    } else if (route == u"click"_s) {
+        QAccessibleTableInterface* grid = accessible(table)->tableInterface();
+        const QRect cell = grid->cellAt(1, 0)->rect();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->viewport()->mapFromGlobal(cell.center()));
+    } else {
+        const QKeyCombination combination = QKeySequence(route)[0];
+        QTest::keyClick(table, combination.key(), combination.keyboardModifiers());
+    }
+    TRY_COMPARE(calendar->selectedDate(), expected);
+    // The page's turn is told once the calendar has settled.
+    QTest::qWait(20);
+
+    // The new day is heard by its whole date: as the cell the focus moves to, or told.
+    const QString date = wizard::spokenDate(expected);
+    QAccessibleInterface* focused = accessible(table)->focusChild();
+    QCOMPARE(focused->text(QAccessible::Name), date);
+    const QStringList said = news();
+    const bool movedTo = focusedNames().contains(date);
+    QVERIFY2(movedTo || said.join(u'|').contains(date), qPrintable(said.join(u'|')));
+    // A new month or year is told as the bar shows it, and once.
+    const QString bar = forms::qtinternals::calendarBarText(*calendar);
+    QCOMPARE(accessible(table)->text(QAccessible::Description), bar);
+    if (expected.month() == 4 && expected.year() == 1980) {
+        QCOMPARE(said, QStringList());
+    } else {
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.constFirst().startsWith(bar), qPrintable(said.constFirst()));
+    }
+}
+
+void AccessibilityTest::typedDateIsHeardAsShown()
+{
+    const fixture::FixedToday fixed(today);
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    wizard::MonthView* calendar = Forms::get<TestFrm>().MonthView1;
+    QWidget* table = calendar->focusProxy();
+    table->setFocus();
+    TRY_VERIFY(table->hasFocus());
+    heard.clear();
+    QTest::keyClicks(table, u"3112"_s);
+    QTest::keyClick(table, Qt::Key_Return);
+    QTest::keyClick(table, Qt::Key_Backspace);
+    QTest::keyClicks(table, u"21899"_s);
+    QTest::keyClick(table, Qt::Key_Return);
+    const QStringList expected{u"Дата: 3"_s,
+                               u"Дата: 31"_s,
+                               u"Дата: 311"_s,
+                               u"Дата: 3112"_s,
+                               u"Дата: 3112 — неверно"_s,
+                               u"Дата: 311"_s,
+                               u"Дата: 3112"_s,
+                               u"Дата: 31121"_s,
+                               u"Дата: 311218"_s,
+                               u"Дата: 3112189"_s,
+                               u"Дата: 31121899"_s,
+                               u"Дата: 31121899 — неверно"_s};
+    QCOMPARE(news(), expected);
+    // What is heard is what the strip shows.
+    QCOMPARE(calendar->findChild<QLabel*>(u"typedDate"_s)->text(), expected.constLast());
+
+    // A date taken is heard as the cell the focus is on.
+    heard.clear();
+    QTest::keyClick(table, Qt::Key_Escape);
+    QTest::keyClicks(table, u"15.03.1965"_s);
+    QTest::keyClick(table, Qt::Key_Return);
+    TRY_COMPARE(calendar->selectedDate(), QDate(1965, 3, 15));
+    QTest::qWait(20);
+    QCOMPARE(accessible(table)->focusChild()->text(QAccessible::Name), u"15 марта 1965"_s);
+    QVERIFY(focusedNames().contains(u"15 марта 1965"_s) ||
+            news().join(u'|').contains(u"15 марта 1965"_s));
+}
+
+void AccessibilityTest::sheetReadsAsOneDocumentInReadingOrder()
+{
+    const fixture::FixedToday fixed(today);
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    surveydriver::Answers answers;
+    answers.born = QDate(1965, 3, 15);
+    QVERIFY(surveydriver::completeSurvey(answers, surveydriver::Input::Keys));
+    auto& sheet = Forms::get<PrintFrm>();
+    TRY_VERIFY(sheet.isShown());
+
+    // The window is named by its title, and the focus is on the sheet, which is a document.
+    QCOMPARE(accessible(sheet.parentWidget())->text(QAccessible::Name), u"Результат опроса"_s);
+    TRY_COMPARE(QApplication::focusWidget(), &sheet);
+    QAccessibleInterface* document = accessible(&sheet);
+    QCOMPARE(document->role(), QAccessible::Document);
+    QCOMPARE(document->text(QAccessible::Name), u"Результат опроса"_s);
+    QVERIFY(document->state().focused);
+    QAccessibleTextInterface* text = document->textInterface();
+    QVERIFY(text);
+
+    // The shown labels, as they stand on screen: top to bottom, then left to right.
+    QList<const SheetLabel*> shown;
+    for (const SheetLabel* label : sheet.Label1) {
+        if (label->isVisible())
+            shown.append(label);
+    }
+    std::ranges::sort(shown, [](const SheetLabel* a, const SheetLabel* b) {
+        const QPoint first = a->mapToGlobal(QPoint(0, 0));
+        const QPoint second = b->mapToGlobal(QPoint(0, 0));
+        return std::abs(first.y() - second.y()) > 1 ? first.y() < second.y()
+                                                    : first.x() < second.x();
+    });
+    const QString whole = text->text(0, text->characterCount());
+    QCOMPARE(whole, sheet::readingText(sheet));
+    qsizetype from = 0;
+    for (const SheetLabel* label : std::as_const(shown)) {
+        // Each caption once, in order, exactly as the sheet shows it and prints it.
+        const qsizetype at = whole.indexOf(label->caption(), from);
+        QVERIFY2(at >= from, qPrintable(label->caption()));
+        from = at + label->caption().size();
+    }
+    const QStringList lines = whole.split(u'\n');
+    QCOMPARE(lines.constFirst(), u"Ликозор"_s);
+    QCOMPARE(lines.at(1), sheet.Label1[2]->caption() + sheet.Label1[3]->caption());
+    QVERIFY(lines.at(1).startsWith(u"Опрошена Петрова Анна Сергеевна, 61"_s));
+    QCOMPARE(lines.constLast(), sheet.Label1[1]->caption());
+    QVERIFY(lines.constLast().contains(u"2026"_s));
+
+    // Read line by line, as "read all" does, the lines join into the whole text.
+    QString byLines;
+    for (int offset = 0; offset < text->characterCount();) {
+        int start = 0;
+        int end = 0;
+        byLines += text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+        QVERIFY(end > offset);
+        offset = end;
+    }
+    QCOMPARE(byLines.remove(u'\n'), QString(whole).remove(u'\n'));
+}
+
+void AccessibilityTest::fullBoxSaysSoOnce_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("page 2, a box of several lines") << 2 << 57 << u"Не более 57 символов"_s;
+    QTest::newRow("page 3, a one-line box") << 3 << 31 << u"Не более 31 символа"_s;
+}
+
+void AccessibilityTest::fullBoxSaysSoOnce()
+{
+    QFETCH(int, page);
+    QFETCH(int, limit);
+    QFETCH(QString, notice);
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    QVERIFY(surveydriver::walkTo(page, surveydriver::Answers::usual(), surveydriver::Input::Keys));
+    QWidget* box =
+        wizard::textPage(QLatin1StringView(wizard::pages()[std::size_t(page)].name)).Text1;
+    TRY_VERIFY(box->hasFocus());
+    QTest::keyClicks(box, QString(limit - 1, u'a'));
+    heard.clear();
+    // The last character fits; the held key's repeats do not, and are told once.
+    holdKey(box, Qt::Key_B, u"b"_s, 5);
+    const auto length = [box] {
+        if (auto* line = qobject_cast<QLineEdit*>(box))
+            return int(line->text().size());
+        return int(static_cast<QPlainTextEdit*>(box)->toPlainText().size());
+    };
+    QCOMPARE(length(), limit);
+    QCOMPARE(news(), QStringList{notice});
+    // Another key at the same full box is not told again; after a change it is.
+    QTest::keyClick(box, Qt::Key_C, Qt::NoModifier);
+    QCOMPARE(news(), QStringList{notice});
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, u"de"_s);
+    QCOMPARE(length(), limit);
+    QCOMPARE(news(), (QStringList{notice, notice}));
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"
