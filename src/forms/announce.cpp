@@ -1,8 +1,8 @@
 #include "announce.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
-#include <QPointer>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -11,7 +11,7 @@ namespace forms {
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 
-void announce(QWidget* focused, const QString& text)
+void announce(QWidget* focused, const QString& text, News)
 {
     if (!focused || text.isEmpty())
         return;
@@ -23,9 +23,9 @@ void announce(QWidget* focused, const QString& text)
 
 namespace {
 
-// Holds a control's own description while it carries an announcement, and gives it back at the
-// next key or click on it, or when it loses the focus: the news is read once, and the control
-// is not read with old news afterwards.
+// Holds a control's own description while it carries news, and gives it back at the next key or
+// click on it, or when it loses the focus: the news is read once, and the control is not read
+// with old news afterwards.
 class AnnouncedDescription final : public QObject
 {
 public:
@@ -42,17 +42,9 @@ public:
 
     void say(const QString& text)
     {
-        // Cleared first: the same news again is a change too, and a cleared description is
-        // not read out.
+        // Cleared first: the same news again is a change too.
         m_control->setAccessibleDescription(QString());
         m_control->setAccessibleDescription(text);
-        // A table is read at its focused cell, which gives the table's description as its own.
-        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(m_control);
-        QAccessibleInterface* cell = control ? control->focusChild() : nullptr;
-        if (cell && cell != control && !cell->object()) {
-            QAccessibleEvent event(cell, QAccessible::DescriptionChanged);
-            QAccessible::updateAccessibility(&event);
-        }
     }
 
 protected:
@@ -62,7 +54,7 @@ protected:
         if (watched == m_control && (type == QEvent::FocusOut || type == QEvent::KeyPress ||
                                      type == QEvent::MouseButtonPress)) {
             m_control->removeEventFilter(this);
-            setObjectName(QString()); // a new announcement from now on holds anew
+            setObjectName(QString()); // news from now on is held anew
             m_control->setAccessibleDescription(m_own);
             deleteLater();
         }
@@ -74,17 +66,60 @@ private:
     QString m_own;
 };
 
+// An empty widget that a screen reader reads as a notification, by its name, each time it shows.
+class Notice final : public QWidget
+{
+public:
+    static QString name() { return u"screenReaderNotice"_s; }
+
+    explicit Notice(QWidget* window)
+        : QWidget(window)
+    {
+        setObjectName(name());
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 0, 0);
+    }
+
+    void say(const QString& text)
+    {
+        hide();
+        setAccessibleName(text);
+        show();
+    }
+};
+
+QAccessibleInterface* noticeReading(const QString&, QObject* object)
+{
+    if (object && object->objectName() == Notice::name() && dynamic_cast<Notice*>(object))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+    return nullptr;
+}
+
 } // namespace
 
-void announce(QWidget* focused, const QString& text)
+void announce(QWidget* focused, const QString& text, News when)
 {
     if (!focused || text.isEmpty())
         return;
-    auto* held = focused->findChild<AnnouncedDescription*>(AnnouncedDescription::name(),
-                                                           Qt::FindDirectChildrenOnly);
-    if (!held)
-        held = new AnnouncedDescription(focused);
-    held->say(text);
+    if (when == News::WithFocus) {
+        auto* held = focused->findChild<AnnouncedDescription*>(AnnouncedDescription::name(),
+                                                               Qt::FindDirectChildrenOnly);
+        if (!held)
+            held = new AnnouncedDescription(focused);
+        held->say(text);
+        return;
+    }
+    static const bool installed = [] {
+        QAccessible::installFactory(noticeReading);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    QWidget* window = focused->window();
+    auto* notice = window->findChild<Notice*>(Notice::name(), Qt::FindDirectChildrenOnly);
+    if (!notice)
+        notice = new Notice(window);
+    notice->say(text);
 }
 
 #endif

@@ -236,7 +236,8 @@ void Forms::announceArrival(Form& form)
             return;
         QWidget* focused = arriving->focusWidget();
         announce(focused ? focused : arriving.data(),
-                 arriving->caption() + u". "_s + arriving->accessibleDescription());
+                 arriving->caption() + u". "_s + arriving->accessibleDescription(),
+                 News::WithFocus);
     };
     if (form.isActiveWindow()) {
         say();
