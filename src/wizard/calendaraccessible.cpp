@@ -333,4 +333,17 @@ void installCalendarAccessible(QWidget* table)
     }
 }
 
+void tellFocusedCell(QWidget* table)
+{
+    if (!QAccessible::isActive() || !table->hasFocus())
+        return;
+    QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(table);
+    QAccessibleInterface* cell = reading ? reading->focusChild() : nullptr;
+    if (!cell)
+        return;
+    QAccessibleEvent event(table, QAccessible::Focus);
+    event.setChild(reading->indexOfChild(cell));
+    QAccessible::updateAccessibility(&event);
+}
+
 } // namespace wizard

@@ -20,4 +20,8 @@ QString spokenDate(QDate date);
 // table while the calendar was being made, which goes.
 void installCalendarAccessible(QWidget* table);
 
+// Tells a screen reader that the focus is on the table's focused cell: a table that takes the
+// focus is otherwise read as a whole, without the day it is on.
+void tellFocusedCell(QWidget* table);
+
 } // namespace wizard

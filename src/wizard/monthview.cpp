@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -113,6 +114,8 @@ QString MonthView::shownMonthText(MonthView& calendar)
 
 void MonthView::pageMayHaveTurned()
 {
+    // A turn made while the calendar is out of sight (the page's design date) is nobody's news.
+    m_pageTurnSeen = m_pageTurnSeen || isVisible();
     if (m_pageCheckDue)
         return;
     m_pageCheckDue = true;
@@ -122,6 +125,7 @@ void MonthView::pageMayHaveTurned()
 void MonthView::sayPage()
 {
     m_pageCheckDue = false;
+    const bool seen = std::exchange(m_pageTurnSeen, false);
     const QString page = shownMonthText(*this);
     const auto* table = qobject_cast<QAbstractItemView*>(m_table);
     const QModelIndex cell = table ? table->currentIndex() : QModelIndex();
@@ -129,7 +133,7 @@ void MonthView::sayPage()
     const bool cellStayed = cell == m_saidCell;
     m_saidPage = page;
     m_saidCell = cell;
-    if (!turned || !isVisible())
+    if (!turned || !seen || !isVisible())
         return;
     QWidget* focused = QApplication::focusWidget();
     if (!focused || !isAncestorOf(focused))
@@ -211,6 +215,9 @@ bool MonthView::filterPart(QObject* watched, QEvent* event)
         }
     } else if (event->type() == QEvent::FocusOut && table) {
         setTyped({});
+    } else if (event->type() == QEvent::FocusIn && table) {
+        // After the table's own news of the focus, so that the day is the last word.
+        QTimer::singleShot(0, m_table, [this] { tellFocusedCell(m_table); });
     }
     return false;
 }

@@ -80,6 +80,7 @@ private:
     QString m_saidPage;
     QModelIndex m_saidCell;
     bool m_pageCheckDue = false;
+    bool m_pageTurnSeen = false;
 };
 
 } // namespace wizard
