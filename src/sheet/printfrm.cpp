@@ -79,7 +79,7 @@ PrintFrm::PrintFrm()
     // No title bar shows it: the title names the window to a screen reader, which reads the
     // sheet as one document and needs the focus on it to read it all.
     setCaption(u"Результат опроса"_s);
-    sheet::installSheetAccessible();
+    sheet::installSheetAccessible(*this);
     setFocusPolicy(Qt::StrongFocus);
 
     const auto stored = storedTemplate();

@@ -112,6 +112,55 @@ public:
         return whole.mid(start, end - start);
     }
     int characterCount() const override { return int(readingText(sheet()).size()); }
+
+    // A line runs from its start to the start of the next, its line break included, as a
+    // screen reader reads a document line by line.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                         int* endOffset) const override
+    {
+        if (boundary != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textAtOffset(offset, boundary, startOffset, endOffset);
+        const QString whole = readingText(sheet());
+        const int at = std::clamp(offset, 0, int(whole.size()));
+        const qsizetype before = at > 0 ? whole.lastIndexOf(u'\n', at - 1) : -1;
+        const qsizetype after = whole.indexOf(u'\n', at);
+        *startOffset = int(before + 1);
+        *endOffset = after < 0 ? int(whole.size()) : int(after + 1);
+        // An offset on a line break belongs to the line the break ends.
+        if (at < whole.size() && whole[at] == u'\n')
+            *endOffset = at + 1;
+        return whole.mid(*startOffset, *endOffset - *startOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                             int* endOffset) const override
+    {
+        if (boundary != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textBeforeOffset(offset, boundary, startOffset,
+                                                              endOffset);
+        int start = 0;
+        int end = 0;
+        textAtOffset(offset, boundary, &start, &end);
+        if (start == 0) {
+            *startOffset = *endOffset = 0;
+            return {};
+        }
+        return textAtOffset(start - 1, boundary, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                            int* endOffset) const override
+    {
+        if (boundary != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textAfterOffset(offset, boundary, startOffset,
+                                                             endOffset);
+        int start = 0;
+        int end = 0;
+        textAtOffset(offset, boundary, &start, &end);
+        if (end >= characterCount()) {
+            *startOffset = *endOffset = characterCount();
+            return {};
+        }
+        return textAtOffset(end, boundary, startOffset, endOffset);
+    }
     QRect characterRect(int offset) const override
     {
         const Reading reading = read(sheet());
@@ -170,13 +219,18 @@ QString readingText(const PrintFrm& sheet)
     return read(sheet).text;
 }
 
-void installSheetAccessible()
+void installSheetAccessible(PrintFrm& sheet)
 {
     static const bool installed = [] {
         QAccessible::installFactory(sheetDocument);
         return true;
     }();
     Q_UNUSED(installed);
+    QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(&sheet);
+    if (reading && !dynamic_cast<SheetAccessible*>(reading)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(reading));
+        QAccessible::queryAccessibleInterface(&sheet);
+    }
 }
 
 } // namespace sheet

@@ -13,7 +13,7 @@ namespace sheet {
 // joined by a space where the first does not end in one.
 QString readingText(const PrintFrm& sheet);
 
-// Once for the program, before the sheet is first read.
-void installSheetAccessible();
+// For the sheet, once it is built: a reading Qt made of it while it was being made goes.
+void installSheetAccessible(PrintFrm& sheet);
 
 } // namespace sheet
