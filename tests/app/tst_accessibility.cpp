@@ -65,8 +65,9 @@ void record(QAccessibleEvent* event)
     heard.append(entry);
 }
 
-// The news a screen reader reads out unasked: announcements on Qt 6.8, and before it a new
-// description of the object it is on, the focused one; in a table, the focused cell.
+// The news a screen reader reads out unasked: announcements on Qt 6.8; before it, a new
+// description of the object it is on, the focused one (in a table, the focused cell), and a
+// notification that shows.
 QStringList news()
 {
     QStringList said;
@@ -78,6 +79,8 @@ QStringList news()
         if (entry.type == QAccessible::DescriptionChanged && entry.focused &&
             entry.role != QAccessible::Table && !entry.message.isEmpty())
             said.append(entry.message);
+        if (entry.type == QAccessible::ObjectShow && entry.role == QAccessible::Notification)
+            said.append(entry.source);
 #endif
     }
     return said;
@@ -422,16 +425,24 @@ void AccessibilityTest::sheetReadsAsOneDocumentInReadingOrder()
     QCOMPARE(lines.constLast(), sheet.Label1[1]->caption());
     QVERIFY(lines.constLast().contains(u"2026"_s));
 
-    // Read line by line, as "read all" does, the lines join into the whole text.
-    QString byLines;
+    // Read line by line, as "read all" does, each line whole with its break, back to the text.
+    QStringList byLines;
     for (int offset = 0; offset < text->characterCount();) {
         int start = 0;
         int end = 0;
-        byLines += text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+        byLines.append(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end));
+        QCOMPARE(start, offset);
         QVERIFY(end > offset);
         offset = end;
     }
-    QCOMPARE(byLines.remove(u'\n'), QString(whole).remove(u'\n'));
+    QCOMPARE(byLines.join(QString()), whole);
+    QCOMPARE(byLines.constFirst(), u"Ликозор\n"_s);
+    int start = 0;
+    int end = 0;
+    QCOMPARE(text->textAfterOffset(0, QAccessible::LineBoundary, &start, &end),
+             lines.at(1) + u'\n');
+    QCOMPARE(text->textBeforeOffset(end, QAccessible::LineBoundary, &start, &end),
+             lines.at(1) + u'\n');
 }
 
 void AccessibilityTest::fullBoxSaysSoOnce_data()
