@@ -1,3 +1,4 @@
+#include "calendardriver.h"
 #include "fixedtoday.h"
 #include "mainwindow.h"
 #include "surveydriver.h"
@@ -31,6 +32,9 @@
 
 using namespace Qt::StringLiterals;
 using forms::Forms;
+
+using calendardriver::navigation;
+using calendardriver::pickMonth;
 
 namespace {
 
@@ -100,28 +104,6 @@ QStringList focusedNames()
 QAccessibleInterface* accessible(QObject* object)
 {
     return QAccessible::queryAccessibleInterface(object);
-}
-
-QToolButton* navigation(wizard::MonthView* calendar, const char* name)
-{
-    return calendar->findChild<QToolButton*>(QString::fromLatin1(name));
-}
-
-void pickMonth(wizard::MonthView* calendar, int month)
-{
-    QToolButton* button = navigation(calendar, "qt_calendar_monthbutton");
-    QMenu* menu = button->menu();
-    QAction* action = menu->actions().at(month - 1);
-    QTimer::singleShot(0, menu, [menu, action] {
-        QWindow* window = menu->windowHandle();
-        const QPoint item = menu->actionGeometry(action).center();
-        constexpr int moves = 8;
-        for (int step = 1; step <= moves; ++step)
-            QTest::mouseMove(window, QPoint(item.x(), item.y() * step / moves));
-        QTest::mouseClick(window, Qt::LeftButton, {}, item);
-    });
-    QTimer::singleShot(2000, menu, &QMenu::close);
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 // A key held down: the press, then presses repeated by the keyboard, then the release.

@@ -1,3 +1,4 @@
+#include "calendardriver.h"
 #include "fixedtoday.h"
 #include "mainwindow.h"
 #include "surveydriver.h"
@@ -35,6 +36,9 @@
 using namespace Qt::StringLiterals;
 using forms::Forms;
 
+using calendardriver::navigation;
+using calendardriver::pickMonth;
+
 namespace {
 
 // Today, for every test here: the calendar offers dates up to it.
@@ -43,32 +47,6 @@ const QDate today(2026, 12, 22);
 QDate selected(const wizard::MonthView* calendar)
 {
     return QDate(calendar->Year(), calendar->Month(), calendar->Day());
-}
-
-QToolButton* navigation(wizard::MonthView* calendar, const char* name)
-{
-    return calendar->findChild<QToolButton*>(QString::fromLatin1(name));
-}
-
-// Picks a month from the header's month menu as the pointer does, by events through the menu's
-// window, while the menu runs its own loop: the pointer travels down the menu to the item in
-// several moves (a menu takes no item until the pointer has moved since it opened), then clicks.
-void pickMonth(wizard::MonthView* calendar, int month)
-{
-    QToolButton* button = navigation(calendar, "qt_calendar_monthbutton");
-    QMenu* menu = button->menu();
-    QAction* action = menu->actions().at(month - 1);
-    QTimer::singleShot(0, menu, [menu, action] {
-        QWindow* window = menu->windowHandle();
-        const QPoint item = menu->actionGeometry(action).center();
-        constexpr int moves = 8;
-        for (int step = 1; step <= moves; ++step)
-            QTest::mouseMove(window, QPoint(item.x(), item.y() * step / moves));
-        QTest::mouseClick(window, Qt::LeftButton, {}, item);
-    });
-    // Should the click miss, the menu still closes and the test fails instead of hanging.
-    QTimer::singleShot(2000, menu, &QMenu::close);
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 // Opens the header's year editor by a click and types a year into it, then the closing key.
