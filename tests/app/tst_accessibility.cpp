@@ -168,7 +168,7 @@ void AccessibilityTest::everyPageIsAnnouncedOnArrival()
     for (qsizetype place = 0; place < pages.size(); ++place) {
         forms::Form& page = Forms::instance().form(pages[place]);
         TRY_VERIFY(page.isShown());
-        QTRY_VERIFY(!news().isEmpty());
+        TRY_VERIFY(!news().isEmpty());
         QWidget* focused = QApplication::focusWidget();
         QVERIFY(focused && page.isAncestorOf(focused));
         // The caption, then what the page shows it asks.
