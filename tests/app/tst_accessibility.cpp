@@ -202,8 +202,12 @@ void AccessibilityTest::calendarCellsAreWholeDates()
     QVERIFY(survey.open());
     wizard::MonthView* calendar = Forms::get<TestFrm>().MonthView1;
     QWidget* table = calendar->focusProxy();
+    heard.clear();
     table->setFocus();
     TRY_VERIFY(table->hasFocus());
+
+    // Taking the focus, the table says the day it is on, not only itself.
+    TRY_VERIFY(focusedNames().contains(u"11 апреля 1980"_s));
 
     QAccessibleInterface* face = accessible(table);
     QCOMPARE(face->role(), QAccessible::Table);
