@@ -279,7 +279,24 @@ public:
     bool selectColumn(int) override { return false; }
     bool unselectRow(int) override { return false; }
     bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent*) override {}
+    // The days on view change with the page: each cell a screen reader has met is told its new
+    // name, or the screen reader would go on reading the old dates it holds.
+    void modelChange(QAccessibleTableModelChangeEvent* event) override
+    {
+        const bool all = event->modelChangeType() == QAccessibleTableModelChangeEvent::ModelReset;
+        const int width = modelColumns() + 1;
+        for (auto cell = m_cells.cbegin(); cell != m_cells.cend(); ++cell) {
+            const int row = cell.key() / width - 1;
+            const int column = cell.key() % width - 1;
+            const bool changed = row >= event->firstRow() && row <= event->lastRow() &&
+                                 column >= event->firstColumn() && column <= event->lastColumn();
+            if (row < 0 || column < 0 || !(all || changed))
+                continue;
+            QAccessibleEvent renamed(QAccessible::accessibleInterface(cell.value()),
+                                     QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&renamed);
+        }
+    }
 
 private:
     int modelColumns() const { return view()->model()->columnCount(); }

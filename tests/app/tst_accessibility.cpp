@@ -271,6 +271,13 @@ void AccessibilityTest::calendarTellsTheNewDate()
     auto* table = qobject_cast<QAbstractItemView*>(calendar->focusProxy());
     table->setFocus();
     TRY_VERIFY(table->hasFocus());
+    // Every cell read once, as a screen reader that holds on to the names it has read.
+    QAccessibleTableInterface* grid = accessible(table)->tableInterface();
+    QStringList before;
+    for (int row = 1; row < grid->rowCount(); ++row) {
+        for (int column = 0; column < grid->columnCount(); ++column)
+            before.append(grid->cellAt(row, column)->text(QAccessible::Name));
+    }
     QCoreApplication::processEvents();
     heard.clear();
 
@@ -289,7 +296,6 @@ void AccessibilityTest::calendarTellsTheNewDate()
         QTest::keyClick(editor, Qt::Key_Return);
         TRY_VERIFY(table->hasFocus());
     } else if (route == u"click"_s) {
-        QAccessibleTableInterface* grid = accessible(table)->tableInterface();
         const QRect cell = grid->cellAt(1, 0)->rect();
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                           table->viewport()->mapFromGlobal(cell.center()));
@@ -308,6 +314,19 @@ void AccessibilityTest::calendarTellsTheNewDate()
     const QStringList said = news();
     const bool movedTo = focusedNames().contains(date);
     QVERIFY2(movedTo || said.join(u'|').contains(date), qPrintable(said.join(u'|')));
+    // Each cell whose date changed says its new name.
+    QStringList renamed;
+    for (const Heard& entry : std::as_const(heard)) {
+        if (entry.type == QAccessible::NameChanged && entry.role == QAccessible::Cell)
+            renamed.append(entry.source);
+    }
+    for (int row = 1, index = 0; row < grid->rowCount(); ++row) {
+        for (int column = 0; column < grid->columnCount(); ++column, ++index) {
+            const QString name = grid->cellAt(row, column)->text(QAccessible::Name);
+            if (name != before.at(index))
+                QVERIFY2(renamed.contains(name), qPrintable(name));
+        }
+    }
     // A new month or year is told as the bar shows it, and once.
     const QString bar = forms::qtinternals::calendarBarText(*calendar);
     QCOMPARE(accessible(table)->text(QAccessible::Description), bar);
