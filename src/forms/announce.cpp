@@ -2,7 +2,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -23,28 +25,29 @@ void announce(QWidget* focused, const QString& text, News)
 
 namespace {
 
-// Holds a control's own description while it carries news, and gives it back at the next key or
-// click on it, or when it loses the focus: the news is read once, and the control is not read
-// with old news afterwards.
+// Lends news to the focused control as its description and gives the control its own back at
+// the next key or click on it, or when it loses the focus: the news is read once, and the
+// control is not read with old news afterwards. One control carries news at a time.
 class AnnouncedDescription final : public QObject
 {
 public:
-    static QString name() { return u"announcedDescription"_s; }
-
-    explicit AnnouncedDescription(QWidget* control)
-        : QObject(control)
-        , m_control(control)
-        , m_own(control->accessibleDescription())
+    static AnnouncedDescription& instance()
     {
-        setObjectName(name());
-        control->installEventFilter(this);
+        static auto* lender = new AnnouncedDescription(qApp);
+        return *lender;
     }
 
-    void say(const QString& text)
+    void say(QWidget* control, const QString& text)
     {
+        if (control != m_control) {
+            giveBack();
+            m_control = control;
+            m_own = control->accessibleDescription();
+            control->installEventFilter(this);
+        }
         // Cleared first: the same news again is a change too.
-        m_control->setAccessibleDescription(QString());
-        m_control->setAccessibleDescription(text);
+        control->setAccessibleDescription(QString());
+        control->setAccessibleDescription(text);
     }
 
 protected:
@@ -52,17 +55,24 @@ protected:
     {
         const QEvent::Type type = event->type();
         if (watched == m_control && (type == QEvent::FocusOut || type == QEvent::KeyPress ||
-                                     type == QEvent::MouseButtonPress)) {
-            m_control->removeEventFilter(this);
-            setObjectName(QString()); // news from now on is held anew
-            m_control->setAccessibleDescription(m_own);
-            deleteLater();
-        }
+                                     type == QEvent::MouseButtonPress))
+            giveBack();
         return false;
     }
 
 private:
-    QWidget* m_control;
+    using QObject::QObject;
+
+    void giveBack()
+    {
+        if (!m_control)
+            return;
+        m_control->removeEventFilter(this);
+        m_control->setAccessibleDescription(m_own);
+        m_control.clear();
+    }
+
+    QPointer<QWidget> m_control;
     QString m_own;
 };
 
@@ -100,14 +110,11 @@ QAccessibleInterface* noticeReading(const QString&, QObject* object)
 
 void announce(QWidget* focused, const QString& text, News when)
 {
-    if (!focused || text.isEmpty())
+    // Nobody to tell: no control is lent a description, no notice is made.
+    if (!focused || text.isEmpty() || !QAccessible::isActive())
         return;
     if (when == News::WithFocus) {
-        auto* held = focused->findChild<AnnouncedDescription*>(AnnouncedDescription::name(),
-                                                               Qt::FindDirectChildrenOnly);
-        if (!held)
-            held = new AnnouncedDescription(focused);
-        held->say(text);
+        AnnouncedDescription::instance().say(focused, text);
         return;
     }
     static const bool installed = [] {
