@@ -1,6 +1,7 @@
 #include "calendardriver.h"
 #include "fixedtoday.h"
 #include "mainwindow.h"
+#include "rerun.h"
 #include "surveydriver.h"
 #include "trywait.h"
 
@@ -143,7 +144,7 @@ void AccessibilityTest::initTestCase()
     QAccessible::installUpdateHandler(record);
     // On as soon as Qt has found the accessibility bus; the harness gives it one.
     QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000),
-             "accessibility is off: run under tests/app/accessibility-harness.sh");
+             "accessibility is off: no accessibility bus (tests/app/accessibility-harness.sh)");
 }
 
 void AccessibilityTest::init()
@@ -490,5 +491,20 @@ void AccessibilityTest::fullBoxSaysSoOnce()
     QCOMPARE(news(), (QStringList{notice, notice}));
 }
 
-QTEST_MAIN(AccessibilityTest)
+int main(int argc, char** argv)
+{
+    // Runs itself again on an X server of its own, with an accessibility bus.
+    if (!qEnvironmentVariableIsSet("LIKOZOR_X_HARNESS")) {
+        rerunUnder({LIKOZOR_X_HARNESS, LIKOZOR_ACCESSIBILITY_HARNESS}, argc, argv);
+        return 1;
+    }
+    if (!qEnvironmentVariableIsSet("LIKOZOR_ACCESSIBILITY_BUS")) {
+        rerunUnder({LIKOZOR_ACCESSIBILITY_HARNESS}, argc, argv);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    AccessibilityTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_accessibility.moc"
