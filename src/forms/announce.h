@@ -16,9 +16,10 @@ enum class News
 
 // Says text once to a screen reader, unasked, as news about the control that has the focus.
 // Qt 6.8 has announcements for it. Before it, news with the focus is the control's description
-// for as long as it keeps the focus (a screen reader reads it as it reads the control), and news
-// in place is a notification shown for a moment: a description changed under a screen reader's
-// eyes does not reach it as text there, and it reads a notification as soon as it shows.
+// until the next key or click on it or until it loses the focus (a screen reader reads it as it
+// reads the control), and news in place is a notification shown anew: a description changed under
+// a screen reader's eyes does not reach it as text there, and it reads a notification as soon as
+// it shows. Nothing is done while no screen reader listens.
 void announce(QWidget* focused, const QString& text, News when = News::InPlace);
 
 } // namespace forms

@@ -27,8 +27,6 @@ namespace {
 
 constexpr int daysInWeek = 7;
 
-class TableAccessible;
-
 // One cell of the calendar's table, found by its row and column of the table's model; the
 // first row holds the days of the week when the calendar shows them.
 class CellAccessible final : public QAccessibleInterface, public QAccessibleTableCellInterface
