@@ -3,11 +3,22 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QSpinBox>
+#include <QTableView>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
 namespace forms::qtinternals {
+
+QTableView* calendarTable(QCalendarWidget& calendar)
+{
+    return calendar.findChild<QTableView*>(u"qt_calendar_calendarview"_s);
+}
+
+QWidget* calendarNavigationBar(QCalendarWidget& calendar)
+{
+    return calendar.findChild<QWidget*>(u"qt_calendar_navigationbar"_s);
+}
 
 QSpinBox* calendarYearEditor(QCalendarWidget& calendar)
 {

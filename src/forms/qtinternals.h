@@ -4,12 +4,19 @@ class QCalendarWidget;
 class QKeyEvent;
 class QSpinBox;
 class QString;
+class QTableView;
+class QWidget;
 
 // The one place that reaches into Qt's own widgets by the names and parts Qt gives them
 // inside, where no public interface offers what the program needs. Each lookup gives null
 // where a Qt version builds the widget otherwise, and tst_qtinternals fails then, naming the
 // Qt versions the names were checked with.
 namespace forms::qtinternals {
+
+// The table of days of a QCalendarWidget (its focus proxy), and the bar above it with the month
+// arrows and the month and year buttons.
+QTableView* calendarTable(QCalendarWidget& calendar);
+QWidget* calendarNavigationBar(QCalendarWidget& calendar);
 
 // The spin box that QCalendarWidget opens over its year when the year is clicked.
 QSpinBox* calendarYearEditor(QCalendarWidget& calendar);

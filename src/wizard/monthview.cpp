@@ -9,13 +9,17 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTextCharFormat>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <utility>
@@ -80,6 +84,13 @@ MonthView::MonthView(QWidget* parent)
 
     m_keys = new KeyFilter(this);
     m_table = focusProxy();
+    m_navigationBar = forms::qtinternals::calendarNavigationBar(*this);
+    if (QTableView* table = forms::qtinternals::calendarTable(*this)) {
+        // The rows and columns share the box evenly, however large the style would have a
+        // header's least section: the font is fitted to them instead.
+        table->horizontalHeader()->setMinimumSectionSize(1);
+        table->verticalHeader()->setMinimumSectionSize(1);
+    }
     m_table->installEventFilter(m_keys);
     installCalendarAccessible(m_table);
     m_yearEditor = forms::qtinternals::calendarYearEditor(*this);
@@ -307,6 +318,7 @@ void MonthView::setTyped(const QString& text, bool refused)
 void MonthView::resizeEvent(QResizeEvent* event)
 {
     QCalendarWidget::resizeEvent(event);
+    fitToBox();
     placeTypedLabel();
 }
 
@@ -315,6 +327,87 @@ void MonthView::changeEvent(QEvent* event)
     QCalendarWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         followScheme();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitToBox();
+}
+
+namespace {
+
+// Sets the point size of each part's font, keeping the rest of it (the bar's bold names).
+void setPointSize(const QList<QWidget*>& parts, double size)
+{
+    for (QWidget* part : parts) {
+        QFont fitted = part->font();
+        fitted.setPointSizeF(size);
+        part->setFont(fitted);
+    }
+}
+
+} // namespace
+
+void MonthView::fitToBox()
+{
+    if (m_fitting || !m_navigationBar || width() <= 0 || height() <= 0)
+        return;
+    m_fitting = true;
+    const double design = font().pointSizeF();
+    constexpr double smallest = 6;
+
+    // The bar: from the calendar's font down, a quarter point at a time, until the arrows and
+    // the buttons with the longest month's name fit across. Its layout answers only later, so
+    // its buttons are summed here.
+    const QList<QToolButton*> buttons = m_navigationBar->findChildren<QToolButton*>();
+    const QList<QWidget*> barParts(buttons.cbegin(), buttons.cend());
+    auto* month = m_navigationBar->findChild<QToolButton*>(u"qt_calendar_monthbutton"_s);
+    const QLayout* bar = m_navigationBar->layout();
+    int barHeight = 0;
+    for (double size = design;; size -= 0.25) {
+        setPointSize(barParts, size);
+        int barWidth = 0;
+        int shown = 0;
+        barHeight = 0;
+        for (QToolButton* button : buttons) {
+            if (button->isHidden())
+                continue;
+            const QSize hint = button->sizeHint();
+            barWidth += hint.width();
+            barHeight = std::max(barHeight, hint.height());
+            ++shown;
+        }
+        if (bar) {
+            const QMargins around = bar->contentsMargins();
+            barWidth += around.left() + around.right() + std::max(0, bar->spacing()) * (shown - 1);
+            barHeight += around.top() + around.bottom();
+        }
+        if (month) {
+            const QFontMetrics metrics(month->font());
+            int longest = 0;
+            for (int number = 1; number <= 12; ++number)
+                longest = std::max(longest, metrics.horizontalAdvance(locale().standaloneMonthName(
+                                                number, QLocale::LongFormat)));
+            barWidth += longest - metrics.horizontalAdvance(month->text());
+        }
+        if (barWidth <= width() || size <= smallest)
+            break;
+    }
+
+    // The days: seven rows of text under the bar, seven columns of the widest day or day name.
+    QStringList widest{u"30"_s};
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
+        widest.append(locale().dayName(day, QLocale::ShortFormat));
+    const int margin =
+        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1);
+    for (double size = design;; size -= 0.25) {
+        setPointSize({m_table}, size);
+        const QFontMetrics metrics(m_table->font());
+        int cellWidth = 0;
+        for (const QString& text : std::as_const(widest))
+            cellWidth = std::max(cellWidth, metrics.horizontalAdvance(text) + margin);
+        if ((7 * cellWidth <= width() && barHeight + 7 * (metrics.height() + 2) <= height()) ||
+            size <= smallest)
+            break;
+    }
+    m_fitting = false;
 }
 
 void MonthView::followScheme()

@@ -68,11 +68,16 @@ private:
     // route turned it.
     void pageMayHaveTurned();
     void sayPage();
+    // The month and its bar fit the calendar's own box under any style: the style's metrics
+    // decide the font of the days and the bar, not the calendar's size.
+    void fitToBox();
     // Weekend days and the days of the months around stay readable under the desktop's scheme.
     void followScheme();
 
     KeyFilter* m_keys = nullptr;
     QWidget* m_table = nullptr;
+    QWidget* m_navigationBar = nullptr;
+    bool m_fitting = false;
     QSpinBox* m_yearEditor = nullptr;
     QLabel* m_typedLabel = nullptr;
     QString m_typed;
