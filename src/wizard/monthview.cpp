@@ -96,6 +96,12 @@ MonthView::MonthView(QWidget* parent)
     m_yearEditor = forms::qtinternals::calendarYearEditor(*this);
     if (m_yearEditor)
         m_yearEditor->installEventFilter(m_keys);
+    if (auto* table = qobject_cast<QAbstractItemView*>(m_table))
+        table->viewport()->installEventFilter(m_keys);
+    if (m_navigationBar) {
+        for (QToolButton* button : m_navigationBar->findChildren<QToolButton*>())
+            button->installEventFilter(m_keys);
+    }
 
     m_typedLabel = new QLabel(this);
     m_typedLabel->setObjectName(u"typedDate"_s);
@@ -105,6 +111,8 @@ MonthView::MonthView(QWidget* parent)
     m_typedLabel->setFrameShape(QFrame::Box);
     m_typedLabel->setAlignment(Qt::AlignCenter);
     m_typedLabel->setTextFormat(Qt::PlainText);
+    // The strip shows over the month bar, never in the way of a click on it.
+    m_typedLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_typedLabel->hide();
     followScheme();
 
@@ -209,7 +217,15 @@ QDate MonthView::parseTyped(const QString& text)
 
 bool MonthView::filterPart(QObject* watched, QEvent* event)
 {
+    // A day, an arrow, the month or the year picked by mouse drops the typed date, as Escape
+    // does, and the click goes on to what it was meant for.
+    if (event->type() == QEvent::MouseButtonPress) {
+        setTyped({});
+        return false;
+    }
     const bool table = watched == m_table;
+    if (!table && watched != m_yearEditor)
+        return false;
 
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -84,6 +85,8 @@ private Q_SLOTS:
     void everyRouteSelectsTheDateOnView();
     void typedDateShowsWhileTyped();
     void escapeInTheYearEditorKeepsThePage();
+    void aClickDropsTheTypedDate_data();
+    void aClickDropsTheTypedDate();
     void parseTyped_data();
     void parseTyped();
     void keyboardOnlySurveyCountsTheAge_data();
@@ -224,6 +227,63 @@ void CalendarTest::typedDateShowsWhileTyped()
     QTest::keyClick(table, Qt::Key_Left);
     QVERIFY(!shown->isVisible());
     QCOMPARE(calendar->selectedDate(), QDate(1980, 4, 10));
+}
+
+void CalendarTest::aClickDropsTheTypedDate_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QDate>("expected");
+    QTest::newRow("a day") << u"day"_s << QDate(1980, 4, 20);
+    QTest::newRow("the next month's arrow, under the strip") << u"next"_s << QDate(1980, 5, 11);
+    QTest::newRow("a month from the menu") << u"menu"_s << QDate(1980, 9, 11);
+}
+
+// A refused typed date stays on show over the month bar; the mouse, like Escape, drops it, and
+// the click reaches what lies beneath it: it goes through the window as a pointer's does.
+void CalendarTest::aClickDropsTheTypedDate()
+{
+    QFETCH(QString, target);
+    QFETCH(QDate, expected);
+    const fixture::FixedToday fixed(today);
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    wizard::MonthView* calendar = answeredRespondentPage().MonthView1;
+    QWidget* table = calendar->focusProxy();
+    table->setFocus();
+    TRY_VERIFY(table->hasFocus());
+    QTest::keyClicks(table, u"31.02.1990"_s);
+    QTest::keyClick(table, Qt::Key_Return);
+    QVERIFY(calendar->typedDateRefused());
+    auto* strip = calendar->findChild<QLabel*>(u"typedDate"_s);
+    QVERIFY(strip->isVisible());
+
+    QWidget* window = calendar->window();
+    const auto clickAt = [window](QWidget* widget, QPoint point) {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, point));
+    };
+    if (target == u"day"_s) {
+        auto* view = forms::qtinternals::calendarTable(*calendar);
+        QModelIndex day;
+        for (int row = 3; row < view->model()->rowCount() && !day.isValid(); ++row) {
+            for (int column = 0; column < view->model()->columnCount(); ++column) {
+                const QModelIndex index = view->model()->index(row, column);
+                if (index.data().toInt() == expected.day())
+                    day = index;
+            }
+        }
+        QVERIFY(day.isValid());
+        clickAt(view->viewport(), view->visualRect(day).center());
+    } else if (target == u"next"_s) {
+        QToolButton* arrow = navigation(calendar, "qt_calendar_nextmonth");
+        QVERIFY(
+            strip->geometry().intersects(QRect(arrow->mapTo(calendar, QPoint()), arrow->size())));
+        clickAt(arrow, arrow->rect().center());
+    } else {
+        pickMonth(calendar, expected.month());
+    }
+    TRY_COMPARE(calendar->selectedDate(), expected);
+    QVERIFY(!strip->isVisible());
+    QCOMPARE(calendar->typedDate(), QString());
 }
 
 void CalendarTest::escapeInTheYearEditorKeepsThePage()
