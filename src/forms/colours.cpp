@@ -1,5 +1,6 @@
 #include "colours.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
@@ -47,7 +48,9 @@ private:
     void apply()
     {
         QPalette palette = m_control->palette();
-        const QColor shown = readableOn(m_design, palette.color(m_background));
+        const QColor shown =
+            readableCaption(m_design, palette.color(m_background),
+                            QApplication::palette(m_control).color(QPalette::WindowText));
         if (palette.color(QPalette::WindowText) == shown &&
             palette.color(QPalette::ButtonText) == shown &&
             (palette.resolveMask() & (1 << QPalette::WindowText)))
@@ -62,7 +65,80 @@ private:
     QPalette::ColorRole m_background;
 };
 
+struct Lab
+{
+    double l, a, b;
+};
+
+Lab toLab(const QColor& colour)
+{
+    const double r = channel(colour.redF());
+    const double g = channel(colour.greenF());
+    const double b = channel(colour.blueF());
+    // sRGB to XYZ under D65, each against the white point's own.
+    const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+    const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    const double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+    const auto f = [](double t) {
+        return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0;
+    };
+    return {116.0 * f(y) - 16.0, 500.0 * (f(x) - f(y)), 200.0 * (f(y) - f(z))};
+}
+
 } // namespace
+
+double colourDistance(const QColor& first, const QColor& second)
+{
+    const Lab one = toLab(first);
+    const Lab other = toLab(second);
+    return std::hypot(one.l - other.l, one.a - other.a, one.b - other.b);
+}
+
+QColor readableApart(const QColor& design, const QList<QColor>& backgrounds,
+                     const QList<QColor>& others, double ratio, double least)
+{
+    const auto reads = [&backgrounds](const QColor& colour, double wanted) {
+        return std::ranges::all_of(backgrounds, [&](const QColor& background) {
+            return contrastRatio(colour, background) >= wanted;
+        });
+    };
+    const auto apart = [&others](const QColor& colour) {
+        return std::ranges::all_of(others, [&colour](const QColor& other) {
+            return colourDistance(colour, other) >= ApartDistance;
+        });
+    };
+    if (reads(design, ratio) && apart(design))
+        return design;
+    const QColor hsl = design.toHsl();
+    const double start = hsl.lightnessF();
+    const auto at = [&hsl](double lightness) {
+        return QColor::fromHslF(std::max(0.0f, hsl.hslHueF()), hsl.hslSaturationF(),
+                                float(std::clamp(lightness, 0.0, 1.0)))
+            .toRgb();
+    };
+    // A colour made to read keeps a margin: small strokes, smoothed at their edges, read lower.
+    constexpr double margin = 0.4;
+    for (const double wanted : {ratio + margin, least + margin}) {
+        // Outwards from the design's lightness, a step at a time each way.
+        for (int step = 1; step <= 200; ++step) {
+            for (const double lightness : {start - step / 200.0, start + step / 200.0}) {
+                if (lightness < 0 || lightness > 1)
+                    continue;
+                const QColor candidate = at(lightness);
+                if (reads(candidate, wanted) && apart(candidate))
+                    return candidate;
+            }
+        }
+    }
+    return readableOn(design, backgrounds.value(0), ratio);
+}
+
+QColor readableCaption(const QColor& design, const QColor& background, const QColor& text)
+{
+    if (contrastRatio(design, background) >= ReadableRatio)
+        return design;
+    return readableApart(design, {background}, {text}, ComfortableRatio, ReadableRatio);
+}
 
 double contrastRatio(const QColor& first, const QColor& second)
 {

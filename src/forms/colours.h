@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QPalette>
 
 class QWidget;
@@ -20,6 +21,25 @@ constexpr double ComfortableRatio = 7.0;
 // The design's colour where it reads at the ratio against the background; otherwise the same
 // hue made lighter on a dark background or darker on a light one, until it reads at 7:1.
 QColor readableOn(const QColor& design, const QColor& background, double ratio = ReadableRatio);
+
+// Whether two colours look apart at a glance: their distance in CIELAB (CIE76) is at least 20.
+double colourDistance(const QColor& first, const QColor& second);
+constexpr double ApartDistance = 20.0;
+// What a mark that is no text (a day told apart by its colour, an outline) reads at.
+constexpr double MarkRatio = 3.0;
+
+// The design's colour where it reads at `ratio` against each background and stays apart from
+// every one of `others`; otherwise the colour of the design's hue and saturation nearest to it
+// in lightness, lighter or darker, that reads at `ratio` and stays apart; where none does, the
+// nearest that reads at `least` and stays apart; where none does either, readableOn's colour
+// against the first background.
+QColor readableApart(const QColor& design, const QList<QColor>& backgrounds,
+                     const QList<QColor>& others, double ratio, double least);
+
+// A caption in a design colour on a system colour: the design's colour where it reads at 4.5:1;
+// otherwise its hue made to read at 7:1 while it stays apart from the scheme's text colour, or
+// at 4.5:1 where only that keeps it apart, so that it keeps a hue of its own.
+QColor readableCaption(const QColor& design, const QColor& background, const QColor& text);
 
 // Gives a control's text (WindowText and ButtonText) the design's colour, readable on the
 // system colour of the given role it is drawn on, and keeps it so when the scheme changes.

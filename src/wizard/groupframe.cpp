@@ -23,7 +23,8 @@ void GroupFrame::setCaptionColour(const QColor& colour)
 QColor GroupFrame::shownCaptionColour() const
 {
     const QColor face = palette().color(backgroundRole());
-    return m_captionColour.isValid() ? forms::readableOn(m_captionColour, face)
+    return m_captionColour.isValid() ? forms::readableCaption(m_captionColour, face,
+                                                              palette().color(QPalette::WindowText))
                                      : palette().color(QPalette::WindowText);
 }
 

@@ -429,23 +429,25 @@ void MonthView::fitToBox()
 void MonthView::followScheme()
 {
     const QPalette system = QApplication::palette(this);
-    const QColor base = system.color(QPalette::Base);
-    const QColor header = system.color(QPalette::AlternateBase);
-    // Against the one of the two backgrounds it reads worse on.
-    const auto readable = [&](const QColor& colour) {
-        return forms::readableOn(colour, forms::contrastRatio(colour, base) <
-                                                 forms::contrastRatio(colour, header)
-                                             ? base
-                                             : header);
-    };
+    // Each of them on the days' background and on the day names' row.
+    const QList<QColor> backgrounds{system.color(QPalette::Base),
+                                    system.color(QPalette::AlternateBase)};
+    const QColor ordinary = system.color(QPalette::Text);
+    // Weekends in the design's red, the days of the months around dimmed: each reads and stays
+    // apart from the ordinary days, and the dimmed days from the weekends, on any scheme.
+    const QColor weekend = forms::readableApart(Qt::red, backgrounds, {ordinary},
+                                                forms::ReadableRatio, forms::MarkRatio);
     for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday}) {
         QTextCharFormat format = weekdayTextFormat(day);
-        format.setForeground(readable(Qt::red));
+        format.setForeground(weekend);
         setWeekdayTextFormat(day, format);
     }
-    // The days of the months around are shown dimmed, and they can be chosen.
+    // The days of the months around can be chosen: they are drawn dimmed, not disabled, and
+    // only on the days' background.
     QPalette palette = this->palette();
-    const QColor dimmed = readable(system.color(QPalette::Disabled, QPalette::Text));
+    const QColor dimmed = forms::readableApart(system.color(QPalette::Disabled, QPalette::Text),
+                                               {backgrounds.first()}, {ordinary, weekend},
+                                               forms::ReadableRatio, forms::MarkRatio);
     if (palette.color(QPalette::Disabled, QPalette::Text) != dimmed) {
         palette.setColor(QPalette::Disabled, QPalette::Text, dimmed);
         setPalette(palette);
