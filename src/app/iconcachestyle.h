@@ -7,10 +7,11 @@
 namespace app {
 
 // The application's own style (whatever the desktop or -style chooses) with its standard icons
-// made once. Qt asks for them at every calendar, child window and menu bar it builds, and each
-// time looks through the icon theme and decodes the same pictures; a fresh icon each time also
-// leaves a fresh entry in Qt's pixmap cache at every new survey. Icons asked for with a style
-// option are passed through, as they may depend on it.
+// made once, and its outlines and titles kept readable under any palette. Qt asks for them at every
+// calendar, child window and menu bar it builds, and each time looks through the icon theme and
+// decodes the same pictures; a fresh icon each time also leaves a fresh entry in Qt's pixmap cache
+// at every new survey. Icons asked for with a style option are passed through, as they may depend
+// on it.
 class IconCacheStyle final : public QProxyStyle
 {
     Q_OBJECT
@@ -21,8 +22,25 @@ public:
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
 
+    // The outlines of check boxes, option buttons and text boxes, and the title of a child
+    // window, as the style draws them where they stand out at 3:1 from what surrounds them;
+    // where they would not (Fusion's outlines on a black face, a title in white on a light
+    // highlight), an outline or the title is drawn over them in a colour that does.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget = nullptr) const override;
+
 private:
+    // Whether what the base style draws for the key stands out; worked out once for each key.
+    template <typename Draw>
+    bool standsOut(const QString& key, const QStyleOption* option, const QColor& face,
+                   Draw draw) const;
+
     mutable QHash<int, QIcon> m_icons;
+    mutable QHash<QString, bool> m_standsOut;
 };
 
 } // namespace app
