@@ -1,0 +1,25 @@
+#include "styles.h"
+
+#include <app/iconcachestyle.h>
+
+#include <QApplication>
+#include <QStyleFactory>
+
+using namespace Qt::StringLiterals;
+
+namespace fixture {
+
+QStringList installedStyles()
+{
+    QStringList keys = QStyleFactory::keys();
+    keys.removeIf(
+        [](const QString& key) { return key.startsWith(u"qt6ct"_s, Qt::CaseInsensitive); });
+    return keys;
+}
+
+void useStyle(const QString& key)
+{
+    QApplication::setStyle(new app::IconCacheStyle(QStyleFactory::create(key)));
+}
+
+} // namespace fixture
