@@ -17,7 +17,13 @@ packages=(
     xvfb xauth openbox python3 libxcb1-dev libxcb-xtest0-dev libxcb-xfixes0-dev
     at-spi2-core
     qt6-wayland fonts-noto-color-emoji qt6-gtk-platformtheme
+    qt6ct
 )
+# The scheme and scale suites run under every widget style installed: on Debian 13 that
+# includes KDE's Breeze and its platform theme, which Debian 12 has only for Qt 5.
+if grep -q '^VERSION_CODENAME=trixie' /etc/os-release 2>/dev/null; then
+    packages+=(kde-style-breeze plasma-integration)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
