@@ -12,8 +12,11 @@ namespace fixture {
 QStringList installedStyles()
 {
     QStringList keys = QStyleFactory::keys();
-    keys.removeIf(
-        [](const QString& key) { return key.startsWith(u"qt6ct"_s, Qt::CaseInsensitive); });
+    // qt6ct's style, named qt5ct-style by some of its versions.
+    keys.removeIf([](const QString& key) {
+        return key.startsWith(u"qt6ct"_s, Qt::CaseInsensitive) ||
+               key.startsWith(u"qt5ct"_s, Qt::CaseInsensitive);
+    });
     return keys;
 }
 
