@@ -4,12 +4,16 @@
 
 #include <forms/colours.h>
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace wizard::parts {
 
@@ -31,6 +35,102 @@ QString wrapped(const QString& caption, const QFontMetrics& metrics, int room)
     lines.append(line);
     return lines.join(u'\n');
 }
+
+// Fits the caption of an option button or check box to the room its style leaves in the
+// design's box, the box staying as designed: where a caption would be cut, it and the like
+// controls beside it (the same frame's or page's) take a smaller font, a quarter point at a
+// time, and a check box's caption breaks its lines again.
+class CaptionFit final : public QObject
+{
+public:
+    CaptionFit(QAbstractButton* control, const QString& caption, bool wraps)
+        : QObject(control)
+        , m_control(control)
+        , m_caption(caption)
+        , m_wraps(wraps)
+    {
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (!s_fitting && (type == QEvent::Polish || type == QEvent::StyleChange ||
+                           type == QEvent::FontChange || type == QEvent::Resize))
+            fitBeside();
+        return false;
+    }
+
+private:
+    QString shown(const QFont& font) const
+    {
+        if (!m_wraps)
+            return m_caption;
+        return wrapped(m_caption, QFontMetrics(font), room().width());
+    }
+    QRect room() const
+    {
+        QStyleOptionButton option;
+        option.initFrom(m_control);
+        const bool radio = qobject_cast<QRadioButton*>(m_control);
+        return m_control->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents
+                                                        : QStyle::SE_CheckBoxContents,
+                                                  &option, m_control);
+    }
+    bool fits(const QFont& font) const
+    {
+        const QFontMetrics metrics(font);
+        const QStringList lines = shown(font).split(u'\n');
+        int longest = 0;
+        for (const QString& line : lines)
+            longest = std::max(longest, metrics.horizontalAdvance(line));
+        // A pixel clear of the far edge: a stroke there would touch the control's frame.
+        return longest < room().width() &&
+               int(lines.size()) * metrics.height() <= m_control->height();
+    }
+
+    void fitBeside()
+    {
+        QWidget* parent = m_control->parentWidget();
+        if (!parent)
+            return;
+        QList<CaptionFit*> beside;
+        for (QAbstractButton* control :
+             parent->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+            for (QObject* child : control->children()) {
+                if (auto* fit = dynamic_cast<CaptionFit*>(child))
+                    beside.append(fit);
+            }
+        }
+        const double design = parent->font().pointSizeF();
+        double size = design;
+        for (;; size -= 0.25) {
+            QFont font = parent->font();
+            font.setPointSizeF(size);
+            if (size <= 6 || std::ranges::all_of(beside, [&font](const CaptionFit* fit) {
+                    return fit->fits(font);
+                }))
+                break;
+        }
+        s_fitting = true;
+        for (CaptionFit* fit : std::as_const(beside)) {
+            QFont font;
+            if (size != design)
+                font.setPointSizeF(size);
+            fit->m_control->setFont(font);
+            QFont resolved = parent->font();
+            resolved.setPointSizeF(size);
+            fit->m_control->setText(fit->shown(resolved));
+        }
+        s_fitting = false;
+    }
+
+    static inline bool s_fitting = false;
+    QAbstractButton* m_control;
+    QString m_caption;
+    bool m_wraps;
+};
 
 // A label coloured by the given rule, then placed and sized to its caption.
 forms::Label* sizedToCaption(QWidget* parent, const QString& caption, double left, double top,
@@ -112,6 +212,7 @@ QRadioButton* optionButton(QWidget* parent, const QString& caption, double left,
     auto* option = new QRadioButton(parent);
     forms::setCaption(option, caption);
     forms::place(option, left, top, width, height);
+    new CaptionFit(option, caption, false);
     return option;
 }
 
@@ -140,6 +241,7 @@ QCheckBox* checkBox(QWidget* parent, const QString& caption, double left, double
     const int room =
         box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
     box->setText(wrapped(caption, box->fontMetrics(), room));
+    new CaptionFit(box, caption, true);
     return box;
 }
 
