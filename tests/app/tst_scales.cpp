@@ -1,17 +1,29 @@
 #include "mainwindow.h"
+#include "styles.h"
 #include "surveydriver.h"
+#include "trywait.h"
 
 #include <forms/controls.h>
 #include <forms/forms.h>
+#include <forms/qtinternals.h>
+#include <wizard/monthview.h>
+#include <wizard/testfrm.h>
 #include <wizard/wizard.h>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -50,6 +62,100 @@ bool borderFound(const QImage& image, QPoint start, QPoint step, const QList<QRg
     return false;
 }
 
+// The captions of option buttons and check boxes that are not whole inside their controls:
+// the style's room for the caption must hold its longest line, and in the control's own grab,
+// without the neighbours that may overlap it, no stroke may touch its far edge.
+QString captionsCut(QWidget* form)
+{
+    QString failures;
+    for (QAbstractButton* choice : form->findChildren<QAbstractButton*>()) {
+        const bool radio = qobject_cast<QRadioButton*>(choice);
+        if (!choice->isVisibleTo(form) || (!radio && !qobject_cast<QCheckBox*>(choice)))
+            continue;
+        QStyleOptionButton option;
+        option.initFrom(choice);
+        const QRect room = choice->style()->subElementRect(
+            radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, choice);
+        const QStringList lines = choice->text().split(u'\n');
+        int longest = 0;
+        for (const QString& line : lines)
+            longest = std::max(longest, choice->fontMetrics().horizontalAdvance(line));
+        const int tall = int(lines.size()) * choice->fontMetrics().height();
+        if (longest > room.width() || tall > choice->height()) {
+            failures +=
+                u"\n  \"%1\" needs %2 x %3 where it has %4 x %5"_s.arg(choice->accessibleName())
+                    .arg(longest)
+                    .arg(tall)
+                    .arg(room.width())
+                    .arg(choice->height());
+        }
+        const QImage own = choice->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < own.height(); ++y) {
+            for (int x = 0; x < own.width(); ++x)
+                ++counts[own.pixel(x, y)];
+        }
+        QRgb face = 0;
+        int most = -1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() > most) {
+                most = it.value();
+                face = it.key();
+            }
+        }
+        for (int y = 0; y < own.height(); ++y) {
+            if (own.pixel(own.width() - 1, y) != face) {
+                failures += u"\n  \"%1\" is cut at its right edge"_s.arg(choice->accessibleName());
+                break;
+            }
+        }
+    }
+    return failures;
+}
+
+// The calendar inside its box: all seven columns and six weeks, each day's text whole in its
+// cell, and the month bar's buttons whole, side by side, with the longest month's name.
+void calendarWhole(wizard::MonthView* calendar)
+{
+    QTableView* table = forms::qtinternals::calendarTable(*calendar);
+    QVERIFY(table);
+    const QRect view = table->viewport()->rect();
+    const QRect box(table->viewport()->mapTo(calendar, QPoint()), view.size());
+    QVERIFY2(calendar->rect().contains(box), "the table runs out of the calendar");
+    const QFontMetrics metrics(table->font());
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        for (int column = 0; column < table->model()->columnCount(); ++column) {
+            const QModelIndex index = table->model()->index(row, column);
+            const QRect cell = table->visualRect(index);
+            const QString text = index.data().toString();
+            QVERIFY2(
+                view.contains(cell) && metrics.horizontalAdvance(text) < cell.width() &&
+                    metrics.height() <= cell.height(),
+                qPrintable(u"\"%1\" (row %2, column %3) is not whole in its cell %4x%5"_s.arg(text)
+                               .arg(row)
+                               .arg(column)
+                               .arg(cell.width())
+                               .arg(cell.height())));
+        }
+    }
+    calendar->setCurrentPage(1980, 9);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QRect taken;
+    for (const char* name : {"qt_calendar_prevmonth", "qt_calendar_monthbutton",
+                             "qt_calendar_yearbutton", "qt_calendar_nextmonth"}) {
+        auto* button = calendar->findChild<QToolButton*>(QString::fromLatin1(name));
+        QVERIFY(button);
+        const QRect place(button->mapTo(calendar, QPoint()), button->size());
+        QVERIFY2(calendar->rect().contains(place) && !place.intersects(taken) &&
+                     button->sizeHint().width() <= button->width(),
+                 qPrintable(u"%1 \"%2\" is cut (%3 of %4) or out of the calendar"_s
+                                .arg(QLatin1StringView(name), button->text())
+                                .arg(button->width())
+                                .arg(button->sizeHint().width())));
+        taken = place;
+    }
+}
+
 } // namespace
 
 class TestScales : public QObject
@@ -65,11 +171,13 @@ private Q_SLOTS:
 
 private:
     fixture::MainWindow m_main;
+    QString m_style;
 };
 
 void TestScales::initTestCase()
 {
     fixture::prepare();
+    m_style = QApplication::style()->name();
     qInfo("scale %.2f, %.0f dpi", qApp->devicePixelRatio(),
           QGuiApplication::primaryScreen()->logicalDotsPerInch());
 }
@@ -77,18 +185,26 @@ void TestScales::initTestCase()
 void TestScales::cleanup()
 {
     m_main.close();
+    if (QApplication::style()->name() != m_style)
+        fixture::useStyle(m_style);
 }
 
 void TestScales::etchedRuleAndBoxFramesDrawn_data()
 {
+    QTest::addColumn<QString>("style");
     QTest::addColumn<int>("page");
-    for (int page = 0; page < 8; ++page)
-        QTest::addRow("%s", qPrintable(wizard::pageNames().at(page))) << page;
+    for (const QString& style : fixture::installedStyles()) {
+        for (int page = 0; page < 8; ++page)
+            QTest::addRow("%s, %s", qPrintable(style), qPrintable(wizard::pageNames().at(page)))
+                << style << page;
+    }
 }
 
 void TestScales::etchedRuleAndBoxFramesDrawn()
 {
+    QFETCH(QString, style);
     QFETCH(int, page);
+    fixture::useStyle(style);
     QVERIFY(m_main.open());
     QVERIFY(surveydriver::walkTo(page));
     forms::Form& form = Forms::instance().form(wizard::pageNames().at(page));
@@ -157,7 +273,13 @@ void TestScales::etchedRuleAndBoxFramesDrawn()
             {"left", QPoint(rect.left() - 1, rect.center().y()), QPoint(1, 0)},
             {"right", QPoint(rect.right() + 1, rect.center().y()), QPoint(-1, 0)},
         };
+        // Windows draws a sunken box's lit sides, below and right, in the Light colour, which
+        // a palette may make the box's own Base: nothing of them shows, at any scale.
+        const bool litSidesUnseen = !frame && style == u"Windows"_s &&
+                                    form.palette().color(QPalette::Light).rgb() == inside;
         for (const Side& side : sides) {
+            if (litSidesUnseen && (side.step.x() < 0 || side.step.y() < 0))
+                continue;
             QVERIFY2(borderFound(image, side.start, side.step, surroundings),
                      qPrintable(u"%1 %2 has no %3 border"_s
                                     .arg(QString::fromLatin1(box->metaObject()->className()))
@@ -189,6 +311,10 @@ void TestScales::etchedRuleAndBoxFramesDrawn()
                                     .arg(to - from)));
         }
     }
+    const QString cut = captionsCut(&form);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    if (page == 0)
+        calendarWhole(Forms::get<TestFrm>().MonthView1);
 }
 
 QTEST_MAIN(TestScales)
