@@ -2,11 +2,11 @@
 
 #include <forms/colours.h>
 
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QStyleOption>
 #include <QWidget>
 
@@ -47,6 +47,16 @@ QColor outlineColour(const QStyleOption* option, const QColor& face)
 {
     return forms::readableApart(option->palette.color(QPalette::Dark), {face}, {}, forms::MarkRatio,
                                 forms::MarkRatio);
+}
+
+// A rectangle's outline as four bands a pixel wide, filled whole: at a fractional scale each
+// covers at least one device pixel, where a hairline on the edge may cover none.
+void outlineBands(QPainter* painter, const QRect& rect, const QColor& colour)
+{
+    painter->fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), colour);
+    painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), colour);
+    painter->fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), colour);
+    painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), colour);
 }
 
 QString keyOf(int element, const QStyleOption* option, const QColor& face, double ratio)
@@ -111,7 +121,7 @@ void IconCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption*
         painter->setRenderHint(QPainter::Antialiasing);
         painter->drawEllipse(QRectF(rect).adjusted(0.5, 0.5, 0, 0));
     } else {
-        painter->drawRect(rect);
+        outlineBands(painter, option->rect, outlineColour(option, face));
     }
     painter->restore();
 }
@@ -121,7 +131,7 @@ void IconCacheStyle::drawControl(ControlElement element, const QStyleOption* opt
 {
     QProxyStyle::drawControl(element, option, painter, widget);
     // The frame of a box of several lines; the box itself shows where its face stands out.
-    const auto* box = qobject_cast<const QAbstractScrollArea*>(widget);
+    const auto* box = qobject_cast<const QPlainTextEdit*>(widget);
     if (element != CE_ShapedFrame || !box)
         return;
     const QColor face = faceOf(widget, option);
@@ -131,11 +141,7 @@ void IconCacheStyle::drawControl(ControlElement element, const QStyleOption* opt
             QProxyStyle::drawControl(element, option, drawn, widget);
         }))
         return;
-    painter->save();
-    painter->setPen(outlineColour(option, face));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
-    painter->restore();
+    outlineBands(painter, option->rect, outlineColour(option, face));
 }
 
 void IconCacheStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
