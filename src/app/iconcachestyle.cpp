@@ -118,8 +118,9 @@ void IconCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption*
     painter->setBrush(Qt::NoBrush);
     const QRect rect = option->rect.adjusted(0, 0, -1, -1);
     if (radio) {
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->drawEllipse(QRectF(rect).adjusted(0.5, 0.5, 0, 0));
+        // Unsmoothed: every pixel of the ring takes the colour whole.
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->drawEllipse(rect);
     } else {
         outlineBands(painter, option->rect, outlineColour(option, face));
     }
@@ -153,32 +154,55 @@ void IconCacheStyle::drawComplexControl(ComplexControl control, const QStyleOpti
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
-    // The bar without its title, the colour most of the title's place shows in it.
+    // The bar drawn with and without its title: the pixels that differ are the title's, each
+    // measured against the bar beneath it.
     QStyleOptionTitleBar bare = *bar;
+    // Some styles draw the title whatever the sub-controls say: it goes with its text.
     bare.subControls &= ~SC_TitleBarLabel;
+    bare.text.clear();
     const QRect label = subControlRect(CC_TitleBar, bar, SC_TitleBarLabel, widget);
-    QImage image(bar->rect.size(), QImage::Format_RGB32);
-    image.fill(bar->palette.color(QPalette::Window));
-    {
-        QPainter drawn(&image);
-        drawn.translate(-bar->rect.topLeft());
-        QProxyStyle::drawComplexControl(control, &bare, &drawn, widget);
+    const auto drawn = [&](const QStyleOptionTitleBar* what) {
+        QImage image(bar->rect.size(), QImage::Format_RGB32);
+        image.fill(bar->palette.color(QPalette::Window));
+        QPainter onImage(&image);
+        onImage.translate(-bar->rect.topLeft());
+        QProxyStyle::drawComplexControl(control, what, &onImage, widget);
+        onImage.end();
+        return image;
+    };
+    const QString key = keyOf(control, bar, QColor(), label.width()) + bar->text;
+    auto found = m_standsOut.constFind(key);
+    QColor behind = bar->palette.color(QPalette::Window);
+    if (found == m_standsOut.constEnd()) {
+        const QImage with = drawn(bar);
+        const QImage without = drawn(&bare);
+        double best = 1;
+        QHash<QRgb, int> beneath;
+        for (int y = 0; y < with.height(); ++y) {
+            for (int x = 0; x < with.width(); ++x) {
+                const QRgb ink = with.pixel(x, y);
+                const QRgb under = without.pixel(x, y);
+                if (ink == under)
+                    continue;
+                best = std::max(best, forms::contrastRatio(QColor(ink), QColor(under)));
+                ++beneath[under];
+            }
+        }
+        int most = -1;
+        for (auto it = beneath.cbegin(); it != beneath.cend(); ++it) {
+            if (it.value() > most) {
+                most = it.value();
+                behind = QColor(it.key());
+            }
+        }
+        found = m_standsOut.insert(key, best >= forms::ReadableRatio);
+        m_titleBehind.insert(key, behind);
     }
-    const QPoint middle = label.center() - bar->rect.topLeft();
-    const QColor behind = image.rect().contains(middle) ? QColor(image.pixel(middle))
-                                                        : bar->palette.color(QPalette::Window);
-    const QString key = keyOf(control, bar, behind, label.width()) + bar->text;
-    // Measured across the middle of the title's place, clear of the bar's own edges.
-    QStyleOption place = *bar;
-    place.rect = label.adjusted(0, label.height() / 4, 0, -label.height() / 4);
-    const bool shows = standsOut(key, &place, behind, [&](QPainter* drawn) {
-        // The title alone, over its bar's colour.
-        QProxyStyle::drawComplexControl(control, bar, drawn, widget);
-    });
-    if (shows) {
+    if (*found) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
+    behind = m_titleBehind.value(key, behind);
     QProxyStyle::drawComplexControl(control, &bare, painter, widget);
     const bool active = bar->titleBarState & Qt::WindowActive;
     const QColor text = forms::readableOn(

@@ -41,6 +41,8 @@ private:
 
     mutable QHash<int, QIcon> m_icons;
     mutable QHash<QString, bool> m_standsOut;
+    // The colour beneath a title that had to be drawn again, by the same key.
+    mutable QHash<QString, QColor> m_titleBehind;
 };
 
 } // namespace app

@@ -253,10 +253,12 @@ std::pair<QColor, QColor> backgroundAndInk(const QImage& image, const QRect& rec
     return {QColor(background), QColor(ink)};
 }
 
+// A rectangle in the grab's device pixels, its edges rounded as the widgets' are.
 QRect scaled(const QRect& rect, double scale)
 {
-    return QRect(QPoint(int(rect.left() * scale), int(rect.top() * scale)),
-                 QSize(int(rect.width() * scale), int(rect.height() * scale)));
+    return QRect(
+        QPoint(qRound(rect.left() * scale), qRound(rect.top() * scale)),
+        QPoint(qRound((rect.right() + 1) * scale) - 1, qRound((rect.bottom() + 1) * scale) - 1));
 }
 
 // The calendar's days as drawn: ordinary days read as text, the weekends and the days of the
@@ -543,11 +545,6 @@ void TestSchemes::everyTextReads()
     m_main->AboutProgram_Click();
     QVERIFY(opened);
     qInfo("lowest ratios: %s", qPrintable(lowest.join(u", "_s)));
-    // Left to do: Windows' option buttons on this dark face measure 2.9:1 at 96 dpi, and
-    // Fusion's title bars in white on a yellow highlight are not yet drawn readable.
-    const QByteArrayView row(QTest::currentDataTag());
-    if (!failures.isEmpty() && (row == "Windows, dark" || row == "Fusion, high contrast, dark"))
-        QEXPECT_FAIL("", "outline or title below 3:1 under this style and palette", Continue);
     QVERIFY2(failures.isEmpty(), qPrintable(failures));
 }
 
