@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -369,16 +370,33 @@ void MonthView::fitToBox()
     const double design = font().pointSizeF();
     constexpr double smallest = 6;
 
-    // The bar: from the calendar's font down, a quarter point at a time, until the arrows and
-    // the buttons with the longest month's name fit across. Its layout answers only later, so
-    // its buttons are summed here.
+    // The bar: from the calendar's font down, a quarter point at a time, to nine tenths of
+    // it; then the arrows smaller, to half their size; then the font again, until the arrows
+    // and the buttons with the longest month's name fit across. Its layout answers only later,
+    // so its buttons are summed here.
     const QList<QToolButton*> buttons = m_navigationBar->findChildren<QToolButton*>();
     const QList<QWidget*> barParts(buttons.cbegin(), buttons.cend());
     auto* month = m_navigationBar->findChild<QToolButton*>(u"qt_calendar_monthbutton"_s);
+    QList<QToolButton*> arrows;
+    for (const char* name : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"}) {
+        if (auto* arrow = m_navigationBar->findChild<QToolButton*>(QString::fromLatin1(name)))
+            arrows.append(arrow);
+    }
+    if (m_arrowSize.isEmpty() && !arrows.isEmpty())
+        m_arrowSize = arrows.first()->iconSize();
+    std::vector<std::pair<double, int>> steps; // font size, arrow size
+    for (double size = design; size > design * 0.9; size -= 0.25)
+        steps.emplace_back(size, m_arrowSize.width());
+    for (int arrow = m_arrowSize.width(); arrow >= m_arrowSize.width() / 2; arrow -= 2)
+        steps.emplace_back(design * 0.9, arrow);
+    for (double size = design * 0.9 - 0.25; size >= smallest; size -= 0.25)
+        steps.emplace_back(size, m_arrowSize.width() / 2);
     const QLayout* bar = m_navigationBar->layout();
     int barHeight = 0;
-    for (double size = design;; size -= 0.25) {
+    for (const auto& [size, arrow] : steps) {
         setPointSize(barParts, size);
+        for (QToolButton* button : std::as_const(arrows))
+            button->setIconSize(QSize(arrow, arrow));
         int barWidth = 0;
         int shown = 0;
         barHeight = 0;
@@ -403,7 +421,7 @@ void MonthView::fitToBox()
                                                 number, QLocale::LongFormat)));
             barWidth += longest - metrics.horizontalAdvance(month->text());
         }
-        if (barWidth <= width() || size <= smallest)
+        if (barWidth <= width())
             break;
     }
 

@@ -2,6 +2,7 @@
 
 #include <QCalendarWidget>
 #include <QModelIndex>
+#include <QSize>
 #include <QString>
 
 class QKeyEvent;
@@ -77,6 +78,7 @@ private:
     KeyFilter* m_keys = nullptr;
     QWidget* m_table = nullptr;
     QWidget* m_navigationBar = nullptr;
+    QSize m_arrowSize; // the style's, before any fitting
     bool m_fitting = false;
     QSpinBox* m_yearEditor = nullptr;
     QLabel* m_typedLabel = nullptr;
