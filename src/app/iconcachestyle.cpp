@@ -101,26 +101,124 @@ bool IconCacheStyle::standsOut(const QString& key, const QStyleOption* option, c
     return result;
 }
 
+namespace {
+
+// The most a pixel of the image stands out from the face.
+double standingOut(const QImage& image, const QColor& face)
+{
+    double best = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            best = std::max(best, forms::contrastRatio(QColor(line[x]), face));
+    }
+    return best;
+}
+
+// The image with every pixel's difference from the face made the given times larger, in the
+// ring of that many pixels along its edges: the style's own frame of a box, its shape and
+// smoothing kept, darker or lighter, and the face its text is on left alone.
+QImage strengthened(const QImage& image, const QColor& face, double times, int ring)
+{
+    QImage result = image;
+    const auto apart = [times](int value, int from) {
+        return std::clamp(int(std::lround(from + (value - from) * times)), 0, 255);
+    };
+    const QRect inside = result.rect().adjusted(ring, ring, -ring, -ring);
+    for (int y = 0; y < result.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x) {
+            if (inside.contains(x, y))
+                continue;
+            const QRgb pixel = line[x];
+            line[x] = qRgb(apart(qRed(pixel), face.red()), apart(qGreen(pixel), face.green()),
+                           apart(qBlue(pixel), face.blue()));
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+const IconCacheStyle::Look& IconCacheStyle::lookOf(PrimitiveElement element,
+                                                   const QStyleOption* option, QPainter* painter,
+                                                   const QWidget* widget, const QColor& face) const
+{
+    // Worked out in the device pixels it lands on, so that an image drawn back covers them one
+    // to one, at a fractional scale too: the key holds the scale and where in a pixel it starts.
+    const QTransform toDevice = painter->deviceTransform();
+    const QRectF exact = toDevice.mapRect(QRectF(option->rect));
+    const QRect device = exact.toAlignedRect();
+    const QPointF offset = exact.topLeft() - QPointF(device.topLeft());
+    const QString key =
+        keyOf(element, option, face, toDevice.m11()) + u" %1 %2"_s.arg(offset.x()).arg(offset.y());
+    auto found = m_looks.constFind(key);
+    if (found != m_looks.constEnd())
+        return *found;
+    QImage image(device.size(), QImage::Format_RGB32);
+    image.fill(face);
+    {
+        QPainter drawn(&image);
+        drawn.translate(offset);
+        drawn.scale(toDevice.m11(), toDevice.m22());
+        drawn.translate(-option->rect.topLeft());
+        QProxyStyle::drawPrimitive(element, option, &drawn, widget);
+    }
+    // Measured: the pixel that stands out most from the face, with a margin, as smoothed
+    // edges and gradients read a little lower where they are drawn.
+    constexpr double wanted = forms::MarkRatio + 0.5;
+    Look look;
+    if (standingOut(image, face) < wanted) {
+        look.how = Look::Outlined;
+        // A text box's frame, where the style drew one, made bolder, up to eight times, along
+        // its edges only. An indicator gets an outline of its own instead: made bolder, its
+        // face would darken with its frame.
+        const int ring = int(std::ceil(3 * toDevice.m11()));
+        for (double times = 1.25; element == PE_PanelLineEdit && times <= 8; times += 0.25) {
+            QImage bolder = strengthened(image, face, times, ring);
+            // Aimed higher: the line itself, not one pixel of it, must then read at 3:1.
+            if (standingOut(bolder, face) >= forms::ReadableRatio + 0.5) {
+                look.how = Look::Strengthened;
+                look.image = bolder;
+                break;
+            }
+        }
+    }
+    return *m_looks.insert(key, look);
+}
+
 void IconCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                    QPainter* painter, const QWidget* widget) const
 {
-    QProxyStyle::drawPrimitive(element, option, painter, widget);
     const bool radio = element == PE_IndicatorRadioButton;
-    if (!radio && element != PE_IndicatorCheckBox && element != PE_PanelLineEdit)
+    if (!radio && element != PE_IndicatorCheckBox && element != PE_PanelLineEdit) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
+    }
     const QColor face = faceOf(widget, option);
-    if (standsOut(keyOf(element, option, face, 1), option, face, [&](QPainter* drawn) {
-            QProxyStyle::drawPrimitive(element, option, drawn, widget);
-        }))
+    const Look& look = lookOf(element, option, painter, widget, face);
+    if (look.how == Look::Strengthened) {
+        // Onto the device pixels it was made for; unsmoothed, so that its lines keep their
+        // colour where a fractional scale rounds them.
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        const QRectF exact = painter->deviceTransform().mapRect(QRectF(option->rect));
+        const QRectF aligned(exact.toAlignedRect());
+        painter->drawImage(painter->deviceTransform().inverted().mapRect(aligned), look.image);
+        painter->restore();
         return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if (look.how == Look::AsDrawn)
+        return;
+    // Nothing drawn to make bolder (Fusion's outline on a black face): an outline of our own.
     painter->save();
     painter->setPen(outlineColour(option, face));
     painter->setBrush(Qt::NoBrush);
-    const QRect rect = option->rect.adjusted(0, 0, -1, -1);
     if (radio) {
         // Unsmoothed: every pixel of the ring takes the colour whole.
         painter->setRenderHint(QPainter::Antialiasing, false);
-        painter->drawEllipse(rect);
+        painter->drawEllipse(option->rect.adjusted(0, 0, -1, -1));
     } else {
         outlineBands(painter, option->rect, outlineColour(option, face));
     }

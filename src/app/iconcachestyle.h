@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QImage>
 #include <QProxyStyle>
 
 namespace app {
@@ -23,9 +24,10 @@ public:
                        const QWidget* widget = nullptr) const override;
 
     // The outlines of check boxes, option buttons and text boxes, and the title of a child
-    // window, as the style draws them where they stand out at 3:1 from what surrounds them;
-    // where they would not (Fusion's outlines on a black face, a title in white on a light
-    // highlight), an outline or the title is drawn over them in a colour that does.
+    // window, as the style draws them where they stand out at 3:1 from what surrounds them.
+    // Where they would not, the style's own drawing is made bolder (Breeze's pale outlines);
+    // where there is nothing to make bolder (Fusion's outlines on a black face) an outline is
+    // added, and a title in white on a light highlight is drawn again in a colour that reads.
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -34,6 +36,21 @@ public:
                             QPainter* painter, const QWidget* widget = nullptr) const override;
 
 private:
+    // How an outlined primitive is drawn for one size, state, palette and face: as the base
+    // style draws it, as that drawing made bolder (the image), or with an outline added.
+    struct Look
+    {
+        enum How
+        {
+            AsDrawn,
+            Strengthened,
+            Outlined
+        } how = AsDrawn;
+        QImage image;
+    };
+    const Look& lookOf(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget, const QColor& face) const;
+
     // Whether what the base style draws for the key stands out; worked out once for each key.
     template <typename Draw>
     bool standsOut(const QString& key, const QStyleOption* option, const QColor& face,
@@ -41,6 +58,7 @@ private:
 
     mutable QHash<int, QIcon> m_icons;
     mutable QHash<QString, bool> m_standsOut;
+    mutable QHash<QString, Look> m_looks;
     // The colour beneath a title that had to be drawn again, by the same key.
     mutable QHash<QString, QColor> m_titleBehind;
 };
