@@ -45,8 +45,9 @@ QColor faceOf(const QWidget* widget, const QStyleOption* option)
 // read against the face.
 QColor outlineColour(const QStyleOption* option, const QColor& face)
 {
-    return forms::readableApart(option->palette.color(QPalette::Dark), {face}, {}, forms::MarkRatio,
-                                forms::MarkRatio);
+    // Aimed at 4.5:1, so that a smoothed ring's pixels still read at 3:1.
+    return forms::readableApart(option->palette.color(QPalette::Dark), {face}, {},
+                                forms::ReadableRatio, forms::MarkRatio);
 }
 
 // A rectangle's outline as four bands a pixel wide, filled whole: at a fractional scale each
@@ -216,9 +217,8 @@ void IconCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption*
     painter->setPen(outlineColour(option, face));
     painter->setBrush(Qt::NoBrush);
     if (radio) {
-        // Unsmoothed: every pixel of the ring takes the colour whole.
-        painter->setRenderHint(QPainter::Antialiasing, false);
-        painter->drawEllipse(option->rect.adjusted(0, 0, -1, -1));
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->drawEllipse(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
     } else {
         outlineBands(painter, option->rect, outlineColour(option, face));
     }
