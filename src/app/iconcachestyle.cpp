@@ -116,22 +116,24 @@ double standingOut(const QImage& image, const QColor& face)
     return best;
 }
 
-// The image with every pixel's difference from the face made the given times larger, in the
-// ring of that many pixels along its edges: the style's own frame of a box, its shape and
-// smoothing kept, darker or lighter, and the face its text is on left alone.
+// The image with its lines made the given times further from the face: the style's own
+// drawing, its shapes and smoothing kept, darker or lighter. The colour at its middle is the
+// drawing's own face (an indicator's white, the face a box's text is on) and is left as it
+// is. With a ring, only that many pixels along the edges count.
 QImage strengthened(const QImage& image, const QColor& face, double times, int ring)
 {
+    const QRgb own = image.pixel(image.rect().center());
     QImage result = image;
     const auto apart = [times](int value, int from) {
         return std::clamp(int(std::lround(from + (value - from) * times)), 0, 255);
     };
-    const QRect inside = result.rect().adjusted(ring, ring, -ring, -ring);
+    const QRect inside = ring > 0 ? result.rect().adjusted(ring, ring, -ring, -ring) : QRect();
     for (int y = 0; y < result.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
         for (int x = 0; x < result.width(); ++x) {
-            if (inside.contains(x, y))
-                continue;
             const QRgb pixel = line[x];
+            if (inside.contains(x, y) || forms::colourDistance(QColor(pixel), QColor(own)) < 4)
+                continue;
             line[x] = qRgb(apart(qRed(pixel), face.red()), apart(qGreen(pixel), face.green()),
                            apart(qBlue(pixel), face.blue()));
         }
@@ -171,11 +173,10 @@ const IconCacheStyle::Look& IconCacheStyle::lookOf(PrimitiveElement element,
     Look look;
     if (standingOut(image, face) < wanted) {
         look.how = Look::Outlined;
-        // A text box's frame, where the style drew one, made bolder, up to eight times, along
-        // its edges only. An indicator gets an outline of its own instead: made bolder, its
-        // face would darken with its frame.
-        const int ring = int(std::ceil(3 * toDevice.m11()));
-        for (double times = 1.25; element == PE_PanelLineEdit && times <= 8; times += 0.25) {
+        // The style's own outline, where it drew one, made bolder, up to eight times; of a text
+        // box, its frame along the edges only.
+        const int ring = element == PE_PanelLineEdit ? int(std::ceil(3 * toDevice.m11())) : 0;
+        for (double times = 1.25; times <= 8; times += 0.25) {
             QImage bolder = strengthened(image, face, times, ring);
             // Aimed higher: the line itself, not one pixel of it, must then read at 3:1.
             if (standingOut(bolder, face) >= forms::ReadableRatio + 0.5) {
