@@ -180,9 +180,22 @@ QList<Text> textsOf(QWidget* form)
     return texts;
 }
 
-// The ratio of a text in the grab: between the colour most of its rectangle shows, its
-// background, and the pixel that stands out most from it, the core of a stroke.
-double measured(const QImage& image, const QRect& rect)
+// The colour that most of the counted pixels show.
+QRgb mostCommon(const QHash<QRgb, int>& counts)
+{
+    QRgb common = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            common = it.key();
+        }
+    }
+    return common;
+}
+
+// The colour most of a rectangle of the grab shows, and the pixel that stands out most from it.
+std::pair<QColor, QColor> backgroundAndInk(const QImage& image, const QRect& rect)
 {
     QHash<QRgb, int> counts;
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
@@ -191,18 +204,25 @@ double measured(const QImage& image, const QRect& rect)
                 ++counts[image.pixel(x, y)];
         }
     }
-    QRgb background = 0;
-    int most = -1;
+    const QRgb background = mostCommon(counts);
+    QRgb ink = background;
+    double best = 1;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            background = it.key();
+        const double ratio = forms::contrastRatio(QColor(it.key()), QColor(background));
+        if (ratio > best) {
+            best = ratio;
+            ink = it.key();
         }
     }
-    double best = 1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        best = std::max(best, forms::contrastRatio(QColor(it.key()), QColor(background)));
-    return best;
+    return {QColor(background), QColor(ink)};
+}
+
+// The ratio of a text in the grab: between the colour most of its rectangle shows, its
+// background, and the pixel that stands out most from it, the core of a stroke.
+double measured(const QImage& image, const QRect& rect)
+{
+    const auto [background, ink] = backgroundAndInk(image, rect);
+    return forms::contrastRatio(ink, background);
 }
 
 // The lowest ratio on the form, and the name of the text that has it; empty when all read.
@@ -221,36 +241,6 @@ QString unreadable(QWidget* form, double* lowest)
             failures += u"\n  \"%1\" %2:1"_s.arg(text.name).arg(ratio, 0, 'f', 2);
     }
     return failures;
-}
-
-// The colour most of a rectangle of the grab shows, and the pixel that stands out most from it.
-std::pair<QColor, QColor> backgroundAndInk(const QImage& image, const QRect& rect)
-{
-    QHash<QRgb, int> counts;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            if (image.rect().contains(x, y))
-                ++counts[image.pixel(x, y)];
-        }
-    }
-    QRgb background = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            background = it.key();
-        }
-    }
-    QRgb ink = background;
-    double best = 1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        const double ratio = forms::contrastRatio(QColor(it.key()), QColor(background));
-        if (ratio > best) {
-            best = ratio;
-            ink = it.key();
-        }
-    }
-    return {QColor(background), QColor(ink)};
 }
 
 // A rectangle in the grab's device pixels, its edges rounded as the widgets' are.
@@ -368,14 +358,7 @@ QString outlineFaults(QWidget* form, double* lowest)
                     ++around[image.pixel(x, y)];
             }
         }
-        QRgb face = 0;
-        int most = -1;
-        for (auto it = around.cbegin(); it != around.cend(); ++it) {
-            if (it.value() > most) {
-                most = it.value();
-                face = it.key();
-            }
-        }
+        const QRgb face = mostCommon(around);
         const QRect inner = rect.adjusted(3, 3, -3, -3);
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
             for (int x = rect.left(); x <= rect.right(); ++x) {
