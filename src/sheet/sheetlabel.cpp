@@ -1,7 +1,5 @@
 #include "sheetlabel.h"
 
-#include <forms/forms.h>
-
 #include <QFontMetricsF>
 #include <QPainter>
 

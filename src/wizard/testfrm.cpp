@@ -6,7 +6,6 @@
 #include "wizard.h"
 
 #include <art/art.h>
-#include <forms/forms.h>
 
 #include <QGroupBox>
 #include <QLineEdit>

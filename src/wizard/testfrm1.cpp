@@ -1,9 +1,6 @@
 #include "testfrm1.h"
 
 #include "pageparts.h"
-#include "wizard.h"
-
-#include <forms/forms.h>
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -1,9 +1,6 @@
 #include "testfrm4.h"
 
 #include "pageparts.h"
-#include "wizard.h"
-
-#include <forms/forms.h>
 
 #include <QButtonGroup>
 #include <QPushButton>

@@ -3,8 +3,6 @@
 #include "pageparts.h"
 #include "wizard.h"
 
-#include <forms/forms.h>
-
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QPushButton>
