@@ -1,3 +1,8 @@
+# The one include root of every library of ours: an include names its subsystem's folder,
+# <forms/form.h>, <sheet/text/composition.h>. From this file's place, so that the fuzz build,
+# a project of its own that includes this file, finds the same root.
+cmake_path(SET LIKOZOR_INCLUDE_ROOT NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../src")
+
 # Warning flags and Qt strictness defines shared by every target of the project.
 add_library(likozor_flags INTERFACE)
 target_compile_options(likozor_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
