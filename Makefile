@@ -1,4 +1,4 @@
-# make run   installs what is missing, builds and starts Ликозор
+# make run   installs what is missing, builds the program (not the tests) and starts Ликозор
 # make test  installs what is missing, builds and runs every test, in this build and again in a
 #            Debug build with AddressSanitizer, UBSan and LeakSanitizer (build-asan)
 # WERROR=ON  makes every compiler warning an error (CI sets it)
@@ -29,7 +29,9 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD)
 
-run: build
+# The program alone and what it links, not the suites: those come with make test.
+run: configure
+	@cmake --build $(BUILD) --target likozor
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
 		echo "No display found: Ликозор is a desktop program and needs a graphical session (DISPLAY is not set)."; \
 		exit 1; \
