@@ -12,9 +12,10 @@
 # afresh when it is missing or unfinished, older than 30 days, or its set-up fails.
 # LIKOZOR_FRESH_ROOT=1 makes a new one in a temporary folder and removes it afterwards, as
 # happens too when the cache folder cannot be written. The copy of the tree, with its build
-# folders, stays in <root>/root/likozor until the next run. Its mounts (/proc, /sys, /dev, /tmp)
-# live in a mount namespace of the run's own and every process started inside ends with the run,
-# so nothing is left mounted or running, whatever way the run ends.
+# folders, stays in <root>/root/likozor until the next run. Its mounts (/proc, /sys, a /dev of
+# its own with a handful of devices, /tmp) live in a mount namespace of the run's own and every
+# process started inside ends with the run, so nothing is left mounted or running, whatever way
+# the run ends.
 set -euo pipefail
 
 say() { printf 'debian-root: %s\n' "$*"; }
@@ -125,9 +126,23 @@ in_root() {
         shift
         mount -t proc proc "$root/proc"
         mount -t sysfs -o ro sysfs "$root/sys"
-        mount --bind /dev "$root/dev"
-        mount --bind /dev/pts "$root/dev/pts"
-        mount -t tmpfs tmpfs "$root/dev/shm"
+        # A /dev of the root'"'"'s own, not the machine'"'"'s: the few devices a build and the tests
+        # use, and terminals of a devpts instance that no other terminal of the machine shares.
+        mount -t tmpfs -o mode=0755,nosuid,noexec tmpfs "$root/dev"
+        mknod -m 0666 "$root/dev/null" c 1 3
+        mknod -m 0666 "$root/dev/zero" c 1 5
+        mknod -m 0666 "$root/dev/full" c 1 7
+        mknod -m 0666 "$root/dev/random" c 1 8
+        mknod -m 0666 "$root/dev/urandom" c 1 9
+        mknod -m 0666 "$root/dev/tty" c 5 0
+        ln -s /proc/self/fd "$root/dev/fd"
+        ln -s /proc/self/fd/0 "$root/dev/stdin"
+        ln -s /proc/self/fd/1 "$root/dev/stdout"
+        ln -s /proc/self/fd/2 "$root/dev/stderr"
+        mkdir "$root/dev/pts" "$root/dev/shm"
+        mount -t devpts -o newinstance,ptmxmode=0666,mode=0620,gid=5 devpts "$root/dev/pts"
+        ln -s pts/ptmx "$root/dev/ptmx"
+        mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/dev/shm"
         mount -t tmpfs tmpfs "$root/tmp"
         exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
             CI="${CI:-}" PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
