@@ -328,6 +328,19 @@ if [ "$(id -u)" -eq 0 ] && [ -d /var/spool/cups-pdf ] && [ -x /usr/lib/cups/back
         >/dev/null 2>&1; then
     private=yes
 fi
+# Without them the scheduler still gets a mount namespace of its own where one can be made
+# whose mounts stay private (in a chroot, whose / is no mount point, where all are private
+# already): a test mounts a small disk on its spool there, and never in the machine's.
+own_mounts=
+if [ "$private" = no ] && [ "$(id -u)" -eq 0 ] && command -v unshare >/dev/null 2>&1; then
+    if unshare --mount --propagation private true 2>/dev/null; then
+        own_mounts=private
+    elif grep -q . /proc/self/mountinfo 2>/dev/null \
+        && ! grep -q -E ' (shared|master):' /proc/self/mountinfo \
+        && unshare --mount --propagation unchanged true 2>/dev/null; then
+        own_mounts=unchanged
+    fi
+fi
 
 if [ "$private" = yes ]; then
     unshare --mount --propagation private bash -c '
@@ -335,6 +348,9 @@ if [ "$private" = yes ]; then
         mount --bind "$1/cups-pdf-log" /var/log/cups &&
         exec timeout -k 5 "$2" cupsd -f -c "$1/etc/cupsd.conf" -s "$1/etc/cups-files.conf"
     ' harness "$root" "$lifetime" >"$root/log/stdout" 2>&1 &
+elif [ -n "$own_mounts" ]; then
+    unshare --mount --propagation "$own_mounts" timeout -k 5 "$lifetime" cupsd -f \
+        -c "$root/etc/cupsd.conf" -s "$root/etc/cups-files.conf" >"$root/log/stdout" 2>&1 &
 else
     timeout -k 5 "$lifetime" cupsd -f -c "$root/etc/cupsd.conf" -s "$root/etc/cups-files.conf" \
         >"$root/log/stdout" 2>&1 &

@@ -1004,6 +1004,7 @@ int main(int argc, char** argv)
         rerunUnder({LIKOZOR_CUPS_HARNESS}, argc, argv);
         return 1;
     }
+    SmallDisk::enterOwnMountNamespace(argc, argv);
     QApplication app(argc, argv);
     TestCupsPrint test;
     QTEST_SET_MAIN_SOURCE_PATH

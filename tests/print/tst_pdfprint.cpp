@@ -602,6 +602,7 @@ void TestPdfPrint::loadsNoQtPrintSupport()
 
 int main(int argc, char** argv)
 {
+    SmallDisk::enterOwnMountNamespace(argc, argv);
     // Before the first request to the print service: these tests must not find any.
     qputenv("CUPS_SERVER", "/nonexistent/likozor-no-print-service");
     QApplication app(argc, argv);
