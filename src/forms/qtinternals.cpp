@@ -25,6 +25,26 @@ QSpinBox* calendarYearEditor(QCalendarWidget& calendar)
     return calendar.findChild<QSpinBox*>(u"qt_calendar_yearedit"_s);
 }
 
+QToolButton* calendarButton(QCalendarWidget& calendar, CalendarButton button)
+{
+    QString name;
+    switch (button) {
+    case CalendarButton::PreviousMonth:
+        name = u"qt_calendar_prevmonth"_s;
+        break;
+    case CalendarButton::NextMonth:
+        name = u"qt_calendar_nextmonth"_s;
+        break;
+    case CalendarButton::Month:
+        name = u"qt_calendar_monthbutton"_s;
+        break;
+    case CalendarButton::Year:
+        name = u"qt_calendar_yearbutton"_s;
+        break;
+    }
+    return calendar.findChild<QToolButton*>(name);
+}
+
 void giveToYearEditor(QSpinBox& editor, QKeyEvent* event)
 {
     // Sent through the application, the key would come back to the filters that hand it here.
@@ -33,8 +53,8 @@ void giveToYearEditor(QSpinBox& editor, QKeyEvent* event)
 
 QString calendarBarText(QCalendarWidget& calendar)
 {
-    const auto* month = calendar.findChild<QToolButton*>(u"qt_calendar_monthbutton"_s);
-    const auto* year = calendar.findChild<QToolButton*>(u"qt_calendar_yearbutton"_s);
+    const QToolButton* month = calendarButton(calendar, CalendarButton::Month);
+    const QToolButton* year = calendarButton(calendar, CalendarButton::Year);
     if (!month || !year)
         return {};
     return month->text() + u' ' + year->text();

@@ -6,6 +6,7 @@ class QSpinBox;
 class QString;
 class QTableView;
 class QWidget;
+class QToolButton;
 
 // The one place that reaches into Qt's own widgets by the names and parts Qt gives them
 // inside, where no public interface offers what the program needs. Each lookup gives null
@@ -20,6 +21,17 @@ QWidget* calendarNavigationBar(QCalendarWidget& calendar);
 
 // The spin box that QCalendarWidget opens over its year when the year is clicked.
 QSpinBox* calendarYearEditor(QCalendarWidget& calendar);
+
+// The buttons of the calendar's navigation bar: the arrows, the month with its menu, the year
+// that opens the year editor.
+enum class CalendarButton
+{
+    PreviousMonth,
+    NextMonth,
+    Month,
+    Year
+};
+QToolButton* calendarButton(QCalendarWidget& calendar, CalendarButton button);
 
 // Gives a key to the year editor itself, past the event filters set on it. Enter there takes
 // the typed year: the spin box reports its editing finished, and the calendar turns to that

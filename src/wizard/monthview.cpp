@@ -84,13 +84,14 @@ MonthView::MonthView(QWidget* parent)
     setSelectedDate(QDate(1980, 1, 1));
 
     m_keys = new KeyFilter(this);
-    m_table = focusProxy();
+    QTableView* days = forms::qtinternals::calendarTable(*this);
+    m_table = days;
     m_navigationBar = forms::qtinternals::calendarNavigationBar(*this);
-    if (QTableView* table = forms::qtinternals::calendarTable(*this)) {
+    if (days) {
         // The rows and columns share the box evenly, however large the style would have a
         // header's least section: the font is fitted to them instead.
-        table->horizontalHeader()->setMinimumSectionSize(1);
-        table->verticalHeader()->setMinimumSectionSize(1);
+        days->horizontalHeader()->setMinimumSectionSize(1);
+        days->verticalHeader()->setMinimumSectionSize(1);
     }
     m_table->installEventFilter(m_keys);
     installCalendarAccessible(m_table);

@@ -283,13 +283,16 @@ void AccessibilityTest::calendarTellsTheNewDate()
     heard.clear();
 
     if (route == u"next"_s) {
-        QTest::mouseClick(navigation(calendar, "qt_calendar_nextmonth"), Qt::LeftButton);
+        QTest::mouseClick(navigation(calendar, forms::qtinternals::CalendarButton::NextMonth),
+                          Qt::LeftButton);
     } else if (route == u"previous"_s) {
-        QTest::mouseClick(navigation(calendar, "qt_calendar_prevmonth"), Qt::LeftButton);
+        QTest::mouseClick(navigation(calendar, forms::qtinternals::CalendarButton::PreviousMonth),
+                          Qt::LeftButton);
     } else if (route == u"menu"_s) {
         pickMonth(calendar, expected.month());
     } else if (route == u"year"_s) {
-        QTest::mouseClick(navigation(calendar, "qt_calendar_yearbutton"), Qt::LeftButton);
+        QTest::mouseClick(navigation(calendar, forms::qtinternals::CalendarButton::Year),
+                          Qt::LeftButton);
         auto* editor = forms::qtinternals::calendarYearEditor(*calendar);
         TRY_VERIFY(editor->hasFocus());
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);

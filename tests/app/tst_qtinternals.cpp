@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -36,6 +38,7 @@ class TestQtInternals : public QObject
 private Q_SLOTS:
     void calendarYearEditorTakesTheTypedYear();
     void calendarBarTextIsWhatTheBarShows();
+    void calendarPartsAreFoundByTheirNames();
 };
 
 void TestQtInternals::calendarYearEditorTakesTheTypedYear()
@@ -46,14 +49,11 @@ void TestQtInternals::calendarYearEditorTakesTheTypedYear()
     QVERIFY(QTest::qWaitForWindowExposed(&calendar));
 
     QSpinBox* editor = internals::calendarYearEditor(calendar);
-    QVERIFY2(editor, CHECKED_WITH("the calendar's year editor is no longer qt_calendar_yearedit"));
+    QVERIFY2(editor,
+             CHECKED_WITH("the calendar's year editor is no longer found by its inner name"));
     QVERIFY(!editor->isVisible());
     // A click on the year shown opens the editor over it.
-    QToolButton* year = nullptr;
-    for (QToolButton* button : calendar.findChildren<QToolButton*>()) {
-        if (button->text() == u"1980"_s)
-            year = button;
-    }
+    QToolButton* year = internals::calendarButton(calendar, internals::CalendarButton::Year);
     QVERIFY(year);
     QTest::mouseClick(year, Qt::LeftButton);
     QVERIFY2(editor->isVisible(), CHECKED_WITH("a click on the year no longer opens this editor"));
@@ -81,10 +81,38 @@ void TestQtInternals::calendarBarTextIsWhatTheBarShows()
     QCOMPARE(shown.size(), 2);
     QVERIFY2(internals::calendarBarText(calendar) == shown.join(u' ') ||
                  internals::calendarBarText(calendar) == shown[1] + u' ' + shown[0],
-             CHECKED_WITH("the bar's month and year are no longer qt_calendar_monthbutton and "
-                          "qt_calendar_yearbutton"));
+             CHECKED_WITH("the bar's month and year are no longer found by their inner names"));
     calendar.setCurrentPage(1980, 4);
     QVERIFY(internals::calendarBarText(calendar).endsWith(u" 1980"_s));
+}
+
+void TestQtInternals::calendarPartsAreFoundByTheirNames()
+{
+    QCalendarWidget calendar;
+    calendar.setSelectedDate(QDate(1980, 4, 11));
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+
+    QTableView* table = internals::calendarTable(calendar);
+    QVERIFY2(table, CHECKED_WITH("the calendar's table is no longer found by its inner name"));
+    QVERIFY2(calendar.focusProxy() == table,
+             CHECKED_WITH("the calendar's table no longer takes its focus"));
+
+    using internals::CalendarButton;
+    QToolButton* previous = internals::calendarButton(calendar, CalendarButton::PreviousMonth);
+    QToolButton* next = internals::calendarButton(calendar, CalendarButton::NextMonth);
+    QToolButton* month = internals::calendarButton(calendar, CalendarButton::Month);
+    QToolButton* year = internals::calendarButton(calendar, CalendarButton::Year);
+    QVERIFY2(previous && next && month && year,
+             CHECKED_WITH("the navigation bar's buttons are no longer found by their inner names"));
+    QVERIFY2(month->menu() && month->menu()->actions().size() == 12,
+             CHECKED_WITH("the month button no longer offers the twelve months"));
+    QCOMPARE(year->text(), u"1980"_s);
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(calendar.monthShown(), 5);
+    QTest::mouseClick(previous, Qt::LeftButton);
+    QTest::mouseClick(previous, Qt::LeftButton);
+    QCOMPARE(calendar.monthShown(), 3);
 }
 
 QTEST_MAIN(TestQtInternals)

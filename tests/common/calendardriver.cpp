@@ -9,14 +9,14 @@
 
 namespace calendardriver {
 
-QToolButton* navigation(wizard::MonthView* calendar, const char* name)
+QToolButton* navigation(wizard::MonthView* calendar, forms::qtinternals::CalendarButton button)
 {
-    return calendar->findChild<QToolButton*>(QString::fromLatin1(name));
+    return forms::qtinternals::calendarButton(*calendar, button);
 }
 
 void pickMonth(wizard::MonthView* calendar, int month)
 {
-    QToolButton* button = navigation(calendar, "qt_calendar_monthbutton");
+    QToolButton* button = navigation(calendar, forms::qtinternals::CalendarButton::Month);
     QMenu* menu = button->menu();
     QAction* action = menu->actions().at(month - 1);
     QTimer::singleShot(0, menu, [menu, action] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <forms/qtinternals.h>
+
 class QToolButton;
 
 namespace wizard {
@@ -9,8 +11,8 @@ class MonthView;
 // Reaches the calendar's navigation bar as the pointer does.
 namespace calendardriver {
 
-// One of the bar's buttons by the name Qt gives it ("qt_calendar_nextmonth" and the like).
-QToolButton* navigation(wizard::MonthView* calendar, const char* name);
+// One of the bar's buttons, found where the program finds them (forms::qtinternals).
+QToolButton* navigation(wizard::MonthView* calendar, forms::qtinternals::CalendarButton button);
 
 // Picks a month from the bar's month menu as the pointer does, by events through the menu's
 // window, while the menu runs its own loop: the pointer travels down the menu to the item in

@@ -36,6 +36,7 @@
 
 using namespace Qt::StringLiterals;
 using forms::Forms;
+using forms::qtinternals::CalendarButton;
 
 using calendardriver::navigation;
 using calendardriver::pickMonth;
@@ -53,7 +54,7 @@ QDate selected(const wizard::MonthView* calendar)
 // Opens the header's year editor by a click and types a year into it, then the closing key.
 void editYear(wizard::MonthView* calendar, const QString& year, Qt::Key closing)
 {
-    QTest::mouseClick(navigation(calendar, "qt_calendar_yearbutton"), Qt::LeftButton);
+    QTest::mouseClick(navigation(calendar, CalendarButton::Year), Qt::LeftButton);
     auto* editor = forms::qtinternals::calendarYearEditor(*calendar);
     TRY_VERIFY(editor->isVisible());
     TRY_VERIFY(editor->hasFocus());
@@ -178,9 +179,9 @@ void CalendarTest::everyRouteSelectsTheDateOnView()
     TRY_VERIFY(table->hasFocus());
 
     if (route == u"next"_s) {
-        QTest::mouseClick(navigation(calendar, "qt_calendar_nextmonth"), Qt::LeftButton);
+        QTest::mouseClick(navigation(calendar, CalendarButton::NextMonth), Qt::LeftButton);
     } else if (route == u"previous"_s) {
-        QTest::mouseClick(navigation(calendar, "qt_calendar_prevmonth"), Qt::LeftButton);
+        QTest::mouseClick(navigation(calendar, CalendarButton::PreviousMonth), Qt::LeftButton);
     } else if (route == u"menu"_s) {
         pickMonth(calendar, input.toInt());
     } else if (route == u"year"_s) {

@@ -644,7 +644,8 @@ void WizardPagesTest::calendar()
     QCOMPARE(calendar->monthShown(), 4);
     QCOMPARE(calendar->maximumDate(), QDate(2026, 12, 22));
     // Russian even when the system's locale is not.
-    auto* month = calendar->findChild<QToolButton*>(u"qt_calendar_monthbutton"_s);
+    auto* month =
+        forms::qtinternals::calendarButton(*calendar, forms::qtinternals::CalendarButton::Month);
     QVERIFY(month);
     QCOMPARE(month->text(), u"апрель"_s);
 
@@ -654,7 +655,8 @@ void WizardPagesTest::calendar()
     page.Text2->setText(u"Анна"_s);
     page.Text3->setText(u"Сергеевна"_s);
     TRY_VERIFY(page.Command1->isEnabled());
-    auto* year = calendar->findChild<QToolButton*>(u"qt_calendar_yearbutton"_s);
+    auto* year =
+        forms::qtinternals::calendarButton(*calendar, forms::qtinternals::CalendarButton::Year);
     QTest::mouseClick(year, Qt::LeftButton);
     auto* yearEdit = forms::qtinternals::calendarYearEditor(*calendar);
     TRY_VERIFY(yearEdit->isVisible());
