@@ -247,7 +247,7 @@ int memory()
     runtime.registerForm(QString::fromLatin1(PrintFrm::FormName), [&note] {
         const double heapBefore = heapKiB();
         const double residentBefore = double(statusKiB("VmRSS:"));
-        auto* form = new PrintFrm;
+        forms::Form* form = app::createSheet();
         note(PrintFrm::FormName, heapBefore, residentBefore);
         return form;
     });

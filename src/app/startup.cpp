@@ -83,11 +83,15 @@ void prepareApplication(QApplication& application)
     QApplication::setFont(QFont(u"MS Sans Serif"_s, 8));
 }
 
+forms::Form* createSheet()
+{
+    return new PrintFrm({wizard::answers, QString(wizard::pages().front().name)});
+}
+
 void registerForms()
 {
     wizard::registerPages();
-    forms::Forms::instance().registerForm(QString::fromLatin1(PrintFrm::FormName),
-                                          [] { return new PrintFrm; });
+    forms::Forms::instance().registerForm(QString::fromLatin1(PrintFrm::FormName), createSheet);
 }
 
 void startUp()

@@ -5,6 +5,10 @@
 class QApplication;
 class MainFrm;
 
+namespace forms {
+class Form;
+}
+
 namespace app {
 
 // Russian locale and Qt's Russian translations, and the fonts the designs name.
@@ -12,6 +16,9 @@ void prepareApplication(QApplication& application);
 
 // Registers every child form of the survey under its name.
 void registerForms();
+
+// The result sheet, made to read the answers from the survey's pages.
+forms::Form* createSheet();
 
 // What the program does before its first window: fills the month table and registers the
 // forms. Once per process.

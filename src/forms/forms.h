@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <type_traits>
 
 class QMdiSubWindow;
 
@@ -96,8 +97,10 @@ template <class T> T& Forms::get()
 {
     Forms& runtime = instance();
     const QString name = QString::fromLatin1(T::FormName);
-    if (!runtime.m_factories.contains(name))
-        runtime.registerForm(name, [] { return new T; });
+    if constexpr (std::is_default_constructible_v<T>) {
+        if (!runtime.m_factories.contains(name))
+            runtime.registerForm(name, [] { return new T; });
+    }
     return static_cast<T&>(runtime.form(name));
 }
 

@@ -7,7 +7,6 @@
 #include <core/mainmdl.h>
 #include <forms/forms.h>
 #include <sheet/text/composition.h>
-#include <wizard/wizard.h>
 
 #include <QDate>
 #include <QPainter>
@@ -61,8 +60,9 @@ std::array<TemplateLabel, 19> storedTemplate()
 
 } // namespace
 
-PrintFrm::PrintFrm()
+PrintFrm::PrintFrm(SurveySource survey)
     : forms::Form(QString::fromLatin1(FormName))
+    , m_survey(std::move(survey))
 {
     setBorder(Border::None);
     setClientSize(7935, 11220);
@@ -151,14 +151,14 @@ void PrintFrm::Form_Unload()
 {
     // The personal data go with the sheet, and the respondent page is the survey's first; the
     // question pages stay for the next survey.
-    forms::Forms::instance().unload(QString(wizard::pages().front().name));
+    forms::Forms::instance().unload(m_survey.firstPage);
 }
 
 void PrintFrm::compose()
 {
     namespace text = sheet::text;
     const text::SheetText composed =
-        text::composeSheet(wizard::answers(), core::today(), monthNameList());
+        text::composeSheet(m_survey.answers(), core::today(), monthNameList());
     for (const text::LabelCaption& caption : composed.captions)
         Label1[std::size_t(caption.label)]->setCaption(caption.caption, caption.shown);
     for (int label : composed.hidden)

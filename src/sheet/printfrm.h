@@ -2,12 +2,24 @@
 
 #include <forms/form.h>
 #include <sheet/value/sheetvalue.h>
+#include <wizard/answers/answers.h>
 
 #include <QLineF>
 
 #include <array>
+#include <functional>
 
 class SheetLabel;
+
+// What the sheet reads of the survey, which it does not know itself; the program that ties
+// them together hands it over.
+struct SurveySource
+{
+    // Every page's answer, read at that moment.
+    std::function<wizard::Answers()> answers;
+    // The survey's first page, the respondent's personal data: it goes with the sheet.
+    QString firstPage;
+};
 
 // The result sheet: a white page of nineteen labels and two rules, placed in millimetres, on
 // which the text composed from the answers is shown and from which it is printed.
@@ -18,7 +30,7 @@ class PrintFrm final : public forms::Form
 public:
     static constexpr char FormName[] = "PrintFrm";
 
-    PrintFrm();
+    explicit PrintFrm(SurveySource survey);
 
     // What the sheet shows at this moment, as it is printed.
     sheet::SheetValue sheetValue() const;
@@ -38,4 +50,6 @@ private:
     // Centred across the main window's client area, 300 twips from its top.
     void placeInClientArea();
     void compose();
+
+    SurveySource m_survey;
 };
