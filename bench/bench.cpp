@@ -239,7 +239,7 @@ int memory()
         runtime.registerForm(QString(row.name), [&note, &row] {
             const double heapBefore = heapKiB();
             const double residentBefore = double(statusKiB("VmRSS:"));
-            forms::Form* form = row.create(row);
+            forms::Form* form = wizard::createPage(row);
             note(QByteArray(row.name.data(), row.name.size()), heapBefore, residentBefore);
             return form;
         });

@@ -1,7 +1,6 @@
 #include "questionpage.h"
 
 #include "pageparts.h"
-#include "wizard.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -14,7 +13,7 @@ namespace wizard {
 
 QuestionPage::QuestionPage(const QString& formName, const QString& caption, double clientWidth,
                            double clientHeight, const QString& forward)
-    : forms::Form(formName)
+    : SurveyPage(formName)
 {
     setCaption(caption);
     setClientSize(clientWidth, clientHeight);
@@ -53,12 +52,12 @@ void QuestionPage::addEtchedRule()
 
 void QuestionPage::Command1_Click()
 {
-    stepForward(*this);
+    Q_EMIT forward();
 }
 
 void QuestionPage::Form_Unload()
 {
-    handBack(*this);
+    Q_EMIT back();
 }
 
 void QuestionPage::Command2_Click()

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "surveypage.h"
+
 #include <forms/controls.h>
-#include <forms/form.h>
 
 class QPushButton;
 class QTimer;
@@ -10,10 +11,10 @@ namespace wizard {
 
 // What every question page has: the white header strip with the question, "< Назад" and the
 // forward button at their spots, and the completion timer that switches the forward button.
-// "< Назад" closes the page; the page's unload hands back to the page before.
+// The forward button says forward; "< Назад" closes the page, and closing says back.
 //
 // Subclasses build their controls in the constructor and decide when the page is answered.
-class QuestionPage : public forms::Form
+class QuestionPage : public SurveyPage
 {
     Q_OBJECT
 
@@ -43,13 +44,12 @@ protected:
                      double pointSize, Fit fit);
     void addEtchedRule();
 
-    // Forward to the next page; the last page finishes the survey instead.
-    virtual void Command1_Click();
+    void Command1_Click();
     void Command2_Click();
     virtual void Timer1_Timer() = 0;
     // The state the completion rule last gave the forward button.
     bool m_forwardEnabled = true;
-    // Closing a page hands its place back to the page before.
+    // Closing a page says back, so that its place goes to the page before.
     void Form_Unload() override;
 };
 

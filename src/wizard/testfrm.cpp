@@ -3,7 +3,6 @@
 #include "monthview.h"
 #include "pageparts.h"
 #include "textrules.h"
-#include "wizard.h"
 
 #include <art/art.h>
 
@@ -32,7 +31,7 @@ QLineEdit* nameBox(QWidget* page, const QString& name, double top)
 } // namespace
 
 TestFrm::TestFrm()
-    : forms::Form(QString::fromLatin1(FormName))
+    : SurveyPage(QString::fromLatin1(FormName))
 {
     setCaption(u"Данные пользователя"_s);
     setClientSize(6225, 4830);
@@ -138,5 +137,5 @@ wizard::Respondent TestFrm::respondent() const
 
 void TestFrm::Command1_Click()
 {
-    wizard::stepForward(*this);
+    Q_EMIT forward();
 }

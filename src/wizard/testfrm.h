@@ -1,7 +1,8 @@
 #pragma once
 
+#include "surveypage.h"
+
 #include <forms/controls.h>
-#include <forms/form.h>
 #include <wizard/answers/answers.h>
 
 #include <array>
@@ -18,7 +19,7 @@ class MonthView;
 
 // "Данные пользователя": the respondent's surname, name, patronymic, sex and date of birth.
 // The answers stay in these controls while the page is hidden; the result sheet reads them.
-class TestFrm final : public forms::Form
+class TestFrm final : public wizard::SurveyPage
 {
     Q_OBJECT
 

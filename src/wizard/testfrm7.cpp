@@ -1,7 +1,6 @@
 #include "testfrm7.h"
 
 #include "pageparts.h"
-#include "wizard.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -95,9 +94,4 @@ void TestFrm7::Timer1_Timer()
 {
     wizard::parts::switchForward(Command1, m_forwardEnabled,
                                  std::ranges::all_of(m_chosen, [](int id) { return id >= 0; }));
-}
-
-void TestFrm7::Command1_Click()
-{
-    wizard::finish(*this);
 }

@@ -44,7 +44,6 @@ public:
     QButtonGroup* voiceGroup = nullptr;
 
 private:
-    void Command1_Click() override;
     void Timer1_Timer() override;
 
     // The five groups' checked ids, kept as the choices change; -1 while none is selected.

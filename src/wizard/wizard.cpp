@@ -16,12 +16,12 @@ namespace wizard {
 
 namespace {
 
-template <class T> forms::Form* create(const Page&)
+template <class T> SurveyPage* create(const Page&)
 {
     return new T;
 }
 
-forms::Form* createText(const Page& row)
+SurveyPage* createText(const Page& row)
 {
     return new TextQuestionPage(row.name, textQuestion(row.answer));
 }
@@ -84,11 +84,25 @@ QStringList pageNames()
     return names;
 }
 
+forms::Form* createPage(const Page& row)
+{
+    SurveyPage* page = row.create(row);
+    const bool last = &row + 1 == std::end(table);
+    QObject::connect(page, &SurveyPage::forward, page, [page, last] {
+        if (last)
+            finish(*page);
+        else
+            stepForward(*page);
+    });
+    QObject::connect(page, &SurveyPage::back, page, [page] { handBack(*page); });
+    return page;
+}
+
 void registerPages()
 {
-    for (const Page& page : table)
-        forms::Forms::instance().registerForm(QString(page.name),
-                                              [&page] { return page.create(page); });
+    for (const Page& row : table)
+        forms::Forms::instance().registerForm(QString(row.name),
+                                              [&row] { return createPage(row); });
 }
 
 Answers answers()

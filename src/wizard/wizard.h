@@ -13,6 +13,8 @@ class Form;
 
 namespace wizard {
 
+class SurveyPage;
+
 // Which answer a page gives.
 enum class Answer
 {
@@ -31,7 +33,8 @@ enum class Answer
 struct Page
 {
     QLatin1StringView name;
-    forms::Form* (*create)(const Page& row);
+    // The page as it is designed; createPage() makes it a step of the survey.
+    SurveyPage* (*create)(const Page& row);
     Answer answer;
 };
 
@@ -42,6 +45,9 @@ QStringList pageNames();
 // What follows the last page: the result sheet, which belongs to another subsystem and is
 // reached by its name.
 inline constexpr QLatin1StringView afterLastPage{"PrintFrm"};
+
+// The page of this row, its forward and back taken as the steps below.
+forms::Form* createPage(const Page& row);
 
 // Makes every page known to the forms runtime by name.
 void registerPages();
