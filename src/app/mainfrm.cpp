@@ -10,7 +10,6 @@
 #include <print/printing.h>
 #include <sheet/printfrm.h>
 #include <sheet/sheetlabel.h>
-#include <wizard/testfrm.h>
 #include <wizard/wizard.h>
 
 #include <QAccessible>
@@ -28,6 +27,14 @@
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+// The survey's first page, the respondent's personal data.
+QString respondentPage()
+{
+    return QString(wizard::pages().front().name);
+}
+} // namespace
 
 MainFrm::MainFrm(QWidget* parent)
     : QMainWindow(parent)
@@ -62,21 +69,21 @@ MainFrm::MainFrm(QWidget* parent)
 void MainFrm::followForms()
 {
     const forms::Forms& runtime = forms::Forms::instance();
-    const auto is = [](const forms::Form& form, const char* name) {
-        return form.formName() == QLatin1StringView(name);
+    const auto is = [](const forms::Form& form, const QString& name) {
+        return form.formName() == name;
     };
     connect(&runtime, &forms::Forms::activating, this, [this, is](forms::Form& form) {
-        if (is(form, TestFrm::FormName))
+        if (is(form, respondentPage()))
             applyCommandRule(CommandRule::TestFrmActivate);
-        else if (is(form, PrintFrm::FormName))
+        else if (is(form, QString::fromLatin1(PrintFrm::FormName)))
             applyCommandRule(CommandRule::PrintFrmActivate);
     });
     connect(&runtime, &forms::Forms::deactivating, this, [this, is](forms::Form& form) {
-        if (is(form, PrintFrm::FormName))
+        if (is(form, QString::fromLatin1(PrintFrm::FormName)))
             applyCommandRule(CommandRule::PrintFrmDeactivate);
     });
     connect(&runtime, &forms::Forms::unloading, this, [this, is](forms::Form& form) {
-        if (is(form, TestFrm::FormName))
+        if (is(form, respondentPage()))
             applyCommandRule(CommandRule::TestFrmUnload);
     });
 }
@@ -257,7 +264,7 @@ double MainFrm::scaleHeight() const
 
 void MainFrm::Form_Load()
 {
-    forms::Form& page = forms::Forms::instance().form(QString::fromLatin1(TestFrm::FormName));
+    forms::Form& page = forms::Forms::instance().form(respondentPage());
     page.showForm();
     CenterChild(page);
 }
@@ -336,7 +343,7 @@ void MainFrm::NewTest_Click()
 {
     forms::Forms& runtime = forms::Forms::instance();
     runtime.unload(QString::fromLatin1(PrintFrm::FormName));
-    forms::Form& page = runtime.form(QString::fromLatin1(TestFrm::FormName));
+    forms::Form& page = runtime.form(respondentPage());
     CenterChild(page);
     page.showForm();
 }

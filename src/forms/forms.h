@@ -96,12 +96,19 @@ private:
 template <class T> T& Forms::get()
 {
     Forms& runtime = instance();
-    const QString name = QString::fromLatin1(T::FormName);
+    // A form's name is its class's, unless the class names it otherwise (FormName).
+    QString name;
+    if constexpr (requires { T::FormName; })
+        name = QString::fromLatin1(T::FormName);
+    else
+        name = QString::fromLatin1(T::staticMetaObject.className());
     if constexpr (std::is_default_constructible_v<T>) {
         if (!runtime.m_factories.contains(name))
             runtime.registerForm(name, [] { return new T; });
     }
-    return static_cast<T&>(runtime.form(name));
+    Form& form = runtime.form(name);
+    Q_ASSERT_X(dynamic_cast<T*>(&form), "forms", "the form of this name is of another class");
+    return static_cast<T&>(form);
 }
 
 } // namespace forms

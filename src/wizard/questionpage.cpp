@@ -11,11 +11,10 @@ using namespace Qt::StringLiterals;
 
 namespace wizard {
 
-QuestionPage::QuestionPage(const QString& formName, const QString& caption, double clientWidth,
-                           double clientHeight, const QString& forward)
-    : SurveyPage(formName)
+QuestionPage::QuestionPage(const Page& row, double clientWidth, double clientHeight)
+    : SurveyPage(QString(row.name))
 {
-    setCaption(caption);
+    setCaption(row.caption());
     setClientSize(clientWidth, clientHeight);
 
     Label1 = parts::headerStrip(this);
@@ -23,7 +22,7 @@ QuestionPage::QuestionPage(const QString& formName, const QString& caption, doub
     parts::setHeaderColour(Label2, QColor(0x00, 0x00, 0xC0));
 
     Command2 = parts::commandButton(this, u"< Назад"_s, 3600);
-    Command1 = parts::commandButton(this, forward, 4800);
+    Command1 = parts::commandButton(this, row.finishes ? u"Готово"_s : u"Далее >"_s, 4800);
     setDefaultButton(Command1);
     setCancelButton(Command2);
     connect(Command1, &QPushButton::clicked, this, &QuestionPage::Command1_Click);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pagerow.h"
 #include "surveypage.h"
 
 #include <forms/controls.h>
@@ -19,12 +20,7 @@ class QuestionPage : public SurveyPage
     Q_OBJECT
 
 public:
-    // How the question fits its place: wrapped within it, or the place sized to the text.
-    enum class Fit
-    {
-        Wrap,
-        Text
-    };
+    using Fit = wizard::Fit;
 
     forms::Label* Label1 = nullptr;
     forms::Label* Label2 = nullptr;
@@ -36,8 +32,8 @@ public:
     QTimer* Timer1 = nullptr;
 
 protected:
-    QuestionPage(const QString& formName, const QString& caption, double clientWidth,
-                 double clientHeight, const QString& forward = QStringLiteral("Далее >"));
+    // Named and captioned by its row; a page that finishes the survey goes forward by "Готово".
+    QuestionPage(const Page& row, double clientWidth, double clientHeight);
 
     // Arial bold in the questions' colour, at the page's place and size for it.
     void setQuestion(const QString& question, double left, double top, double width, double height,

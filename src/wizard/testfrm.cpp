@@ -30,10 +30,10 @@ QLineEdit* nameBox(QWidget* page, const QString& name, double top)
 }
 } // namespace
 
-TestFrm::TestFrm()
-    : SurveyPage(QString::fromLatin1(FormName))
+TestFrm::TestFrm(const wizard::Page& row)
+    : SurveyPage(QString(row.name))
 {
-    setCaption(u"Данные пользователя"_s);
+    setCaption(row.caption());
     setClientSize(6225, 4830);
     setIcon(art::pageIcon());
     const QColor navy(0x00, 0x00, 0x80);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pagerow.h"
 #include "surveypage.h"
 
 #include <forms/controls.h>
@@ -24,8 +25,7 @@ class TestFrm final : public wizard::SurveyPage
     Q_OBJECT
 
 public:
-    static constexpr char FormName[] = "TestFrm";
-    TestFrm();
+    explicit TestFrm(const wizard::Page& row);
 
     // The respondent's sex, names and birth date, read from the controls.
     wizard::Respondent respondent() const;

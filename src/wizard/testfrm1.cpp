@@ -10,8 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
-TestFrm1::TestFrm1()
-    : QuestionPage(QString::fromLatin1(FormName), u"Вопрос 1 из 7"_s, 6225, 4830)
+TestFrm1::TestFrm1(const wizard::Page& row)
+    : QuestionPage(row, 6225, 4830)
 {
     setQuestion(u"Какие качества должны, на Ваш взгляд, преобладать у современного учителя?"_s, 240,
                 120, 5775, 480, 9.75, Fit::Wrap);

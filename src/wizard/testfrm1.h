@@ -14,8 +14,7 @@ class TestFrm1 final : public wizard::QuestionPage
     Q_OBJECT
 
 public:
-    static constexpr char FormName[] = "TestFrm1";
-    TestFrm1();
+    explicit TestFrm1(const wizard::Page& row);
 
     // Which boxes are ticked, read from the boxes.
     wizard::Qualities qualities() const;

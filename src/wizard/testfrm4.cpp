@@ -8,8 +8,8 @@
 
 using namespace Qt::StringLiterals;
 
-TestFrm4::TestFrm4()
-    : QuestionPage(QString::fromLatin1(FormName), u"Вопрос 4 из 7"_s, 6195, 4800)
+TestFrm4::TestFrm4(const wizard::Page& row)
+    : QuestionPage(row, 6195, 4800)
 {
     setQuestion(u"Что влияет, по Вашему мнению, на формирование имиджа современного учителя?"_s,
                 120, 120, 5895, 480, 9.75, Fit::Wrap);

@@ -15,8 +15,7 @@ class TestFrm4 final : public wizard::QuestionPage
     Q_OBJECT
 
 public:
-    static constexpr char FormName[] = "TestFrm4";
-    TestFrm4();
+    explicit TestFrm4(const wizard::Page& row);
 
     // The selected option and its caption, read from the options.
     wizard::Influence influence() const;

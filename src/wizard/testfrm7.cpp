@@ -13,8 +13,8 @@
 using namespace Qt::StringLiterals;
 using wizard::parts::optionButton;
 
-TestFrm7::TestFrm7()
-    : QuestionPage(QString::fromLatin1(FormName), u"Последний вопрос"_s, 6195, 4800, u"Готово"_s)
+TestFrm7::TestFrm7(const wizard::Page& row)
+    : QuestionPage(row, 6195, 4800)
 {
     setQuestion(u"Опишите современного учителя по следующим параметрам:"_s, 120, 240, 6000, 240,
                 9.75, Fit::Text);

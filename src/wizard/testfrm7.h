@@ -17,8 +17,7 @@ class TestFrm7 final : public wizard::QuestionPage
     Q_OBJECT
 
 public:
-    static constexpr char FormName[] = "TestFrm7";
-    TestFrm7();
+    explicit TestFrm7(const wizard::Page& row);
 
     // The five choices, read from the options.
     wizard::Looks looks() const;

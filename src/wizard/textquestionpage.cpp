@@ -4,46 +4,18 @@
 #include "textbox.h"
 #include "textrules.h"
 
-#include <forms/forms.h>
-
 #include <QLineEdit>
 #include <QPushButton>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace wizard {
 
-namespace {
-
-constexpr TextQuestion textQuestions[] = {
-    {Answer::Lack, u"Вопрос 2 из 7", u"Каких качеств не хватает современному учителю?", 360, 240,
-     5580, 270, 11.25, QuestionPage::Fit::Text, 57, false, 360, 1680, 5415, 525, false},
-    {Answer::Valued, u"Вопрос 3 из 7", u"Что Вы цените больше всего в современном учителе?", 360,
-     240, 5415, 240, 9.75, QuestionPage::Fit::Text, 31, true, 1320, 1920, 3375, 285, false},
-    {Answer::Traits, u"Вопрос 5 из 7",
-     u"Перечислите нравственные черты характера, которыми должен обладать современный учитель.",
-     240, 120, 5775, 480, 9.75, QuestionPage::Fit::Wrap, 60, false, 360, 1440, 5415, 525, true},
-    {Answer::Duties, u"Вопрос 6 из 7",
-     u"Перечислите права и обязанности, которыми должен обладать современный педагог.", 360, 120,
-     5535, 480, 9.75, QuestionPage::Fit::Wrap, 60, false, 360, 1440, 5415, 525, true},
-};
-
-} // namespace
-
-const TextQuestion& textQuestion(Answer answer)
+TextQuestionPage::TextQuestionPage(const Page& row)
+    : QuestionPage(row, 6195, 4800)
 {
-    const auto* found =
-        std::find_if(std::begin(textQuestions), std::end(textQuestions),
-                     [answer](const TextQuestion& design) { return design.answer == answer; });
-    Q_ASSERT_X(found != std::end(textQuestions), "wizard", "not a free-text answer");
-    return *found;
-}
-
-TextQuestionPage::TextQuestionPage(QLatin1StringView formName, const TextQuestion& design)
-    : QuestionPage(QString(formName), design.caption.toString(), 6195, 4800)
-{
+    Q_ASSERT_X(row.text, "wizard", "a free-text page without its design");
+    const TextDesign& design = *row.text;
     setQuestion(design.question.toString(), design.questionLeft, design.questionTop,
                 design.questionWidth, design.questionHeight, design.questionPoints, design.fit);
     if (design.singleLine) {
@@ -87,11 +59,6 @@ void TextQuestionPage::Form_Activate()
 void TextQuestionPage::Timer1_Timer()
 {
     parts::switchForward(Command1, m_forwardEnabled, m_answered);
-}
-
-TextQuestionPage& textPage(QLatin1StringView formName)
-{
-    return static_cast<TextQuestionPage&>(forms::Forms::instance().form(QString(formName)));
 }
 
 } // namespace wizard

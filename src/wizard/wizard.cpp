@@ -16,25 +16,49 @@ namespace wizard {
 
 namespace {
 
-template <class T> SurveyPage* create(const Page&)
+template <class T> SurveyPage* create(const Page& row)
 {
-    return new T;
+    return new T(row);
 }
 
-SurveyPage* createText(const Page& row)
+// Reads the answer of a page of class T by its reading function into its member of Answers.
+template <class T, auto member, auto read> void give(const forms::Form& page, Answers& answers)
 {
-    return new TextQuestionPage(row.name, textQuestion(row.answer));
+    answers.*member = (static_cast<const T&>(page).*read)();
 }
+
+// The free-text pages: the lack, the valued, the traits, the duties.
+constexpr TextDesign textDesigns[] = {
+    {u"Каких качеств не хватает современному учителю?", 360, 240, 5580, 270, 11.25, Fit::Text, 57,
+     false, 360, 1680, 5415, 525, false},
+    {u"Что Вы цените больше всего в современном учителе?", 360, 240, 5415, 240, 9.75, Fit::Text, 31,
+     true, 1320, 1920, 3375, 285, false},
+    {u"Перечислите нравственные черты характера, которыми должен обладать современный учитель.",
+     240, 120, 5775, 480, 9.75, Fit::Wrap, 60, false, 360, 1440, 5415, 525, true},
+    {u"Перечислите права и обязанности, которыми должен обладать современный педагог.", 360, 120,
+     5535, 480, 9.75, Fit::Wrap, 60, false, 360, 1440, 5415, 525, true},
+};
+
+// "Вопрос N из 7": the pages between the personal data and the last question.
+constexpr int questionCount = 7;
 
 constexpr Page table[] = {
-    {"TestFrm"_L1, create<TestFrm>, Answer::PersonalData},
-    {"TestFrm1"_L1, create<TestFrm1>, Answer::QualityKinds},
-    {"TestFrm2"_L1, createText, Answer::Lack},
-    {"TestFrm3"_L1, createText, Answer::Valued},
-    {"TestFrm4"_L1, create<TestFrm4>, Answer::ImageInfluence},
-    {"TestFrm5"_L1, createText, Answer::Traits},
-    {"TestFrm6"_L1, createText, Answer::Duties},
-    {"TestFrm7"_L1, create<TestFrm7>, Answer::OutwardLooks},
+    {"TestFrm"_L1, create<TestFrm>, 0, 0, u"Данные пользователя", nullptr, Answer::PersonalData,
+     give<TestFrm, &Answers::respondent, &TestFrm::respondent>, false},
+    {"TestFrm1"_L1, create<TestFrm1>, 1, questionCount, u"", nullptr, Answer::QualityKinds,
+     give<TestFrm1, &Answers::qualities, &TestFrm1::qualities>, false},
+    {"TestFrm2"_L1, create<TextQuestionPage>, 2, questionCount, u"", &textDesigns[0], Answer::Lack,
+     give<TextQuestionPage, &Answers::lack, &TextQuestionPage::text>, false},
+    {"TestFrm3"_L1, create<TextQuestionPage>, 3, questionCount, u"", &textDesigns[1],
+     Answer::Valued, give<TextQuestionPage, &Answers::valued, &TextQuestionPage::text>, false},
+    {"TestFrm4"_L1, create<TestFrm4>, 4, questionCount, u"", nullptr, Answer::ImageInfluence,
+     give<TestFrm4, &Answers::influence, &TestFrm4::influence>, false},
+    {"TestFrm5"_L1, create<TextQuestionPage>, 5, questionCount, u"", &textDesigns[2],
+     Answer::Traits, give<TextQuestionPage, &Answers::traits, &TextQuestionPage::text>, false},
+    {"TestFrm6"_L1, create<TextQuestionPage>, 6, questionCount, u"", &textDesigns[3],
+     Answer::Duties, give<TextQuestionPage, &Answers::duties, &TextQuestionPage::text>, false},
+    {"TestFrm7"_L1, create<TestFrm7>, 0, 0, u"Последний вопрос", nullptr, Answer::OutwardLooks,
+     give<TestFrm7, &Answers::looks, &TestFrm7::looks>, true},
 };
 
 const Page* row(const forms::Form& page)
@@ -64,11 +88,6 @@ QLatin1StringView previous(const forms::Form& page)
     return (found - 1)->name;
 }
 
-template <class T> const T& page(const Page& row)
-{
-    return static_cast<const T&>(form(row.name));
-}
-
 } // namespace
 
 std::span<const Page> pages()
@@ -87,9 +106,9 @@ QStringList pageNames()
 forms::Form* createPage(const Page& row)
 {
     SurveyPage* page = row.create(row);
-    const bool last = &row + 1 == std::end(table);
-    QObject::connect(page, &SurveyPage::forward, page, [page, last] {
-        if (last)
+    const bool finishes = row.finishes;
+    QObject::connect(page, &SurveyPage::forward, page, [page, finishes] {
+        if (finishes)
             finish(*page);
         else
             stepForward(*page);
@@ -108,34 +127,8 @@ void registerPages()
 Answers answers()
 {
     Answers answers;
-    for (const Page& row : table) {
-        switch (row.answer) {
-        case Answer::PersonalData:
-            answers.respondent = page<TestFrm>(row).respondent();
-            break;
-        case Answer::QualityKinds:
-            answers.qualities = page<TestFrm1>(row).qualities();
-            break;
-        case Answer::Lack:
-            answers.lack = page<TextQuestionPage>(row).text();
-            break;
-        case Answer::Valued:
-            answers.valued = page<TextQuestionPage>(row).text();
-            break;
-        case Answer::ImageInfluence:
-            answers.influence = page<TestFrm4>(row).influence();
-            break;
-        case Answer::Traits:
-            answers.traits = page<TextQuestionPage>(row).text();
-            break;
-        case Answer::Duties:
-            answers.duties = page<TextQuestionPage>(row).text();
-            break;
-        case Answer::OutwardLooks:
-            answers.looks = page<TestFrm7>(row).looks();
-            break;
-        }
-    }
+    for (const Page& row : table)
+        row.give(form(row.name), answers);
     return answers;
 }
 
@@ -151,7 +144,7 @@ void stepForward(forms::Form& page)
 void finish(forms::Form& page)
 {
     page.hideForm();
-    form(next(page)).showForm();
+    form(afterLastPage).showForm();
 }
 
 void handBack(forms::Form& page)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pagerow.h"
+
 #include <wizard/answers/answers.h>
 
 #include <QLatin1StringView>
@@ -13,37 +15,12 @@ class Form;
 
 namespace wizard {
 
-class SurveyPage;
-
-// Which answer a page gives.
-enum class Answer
-{
-    PersonalData,
-    QualityKinds,
-    Lack,
-    Valued,
-    ImageInfluence,
-    Traits,
-    Duties,
-    OutwardLooks,
-};
-
-// One page of the survey: its name, how it is made, and what it answers. The table of these
-// rows is the survey: its order gives every page's neighbours.
-struct Page
-{
-    QLatin1StringView name;
-    // The page as it is designed; createPage() makes it a step of the survey.
-    SurveyPage* (*create)(const Page& row);
-    Answer answer;
-};
-
-// The respondent page and the seven question pages in survey order.
+// The respondent page and the seven question pages in survey order, one row each.
 std::span<const Page> pages();
 QStringList pageNames();
 
-// What follows the last page: the result sheet, which belongs to another subsystem and is
-// reached by its name.
+// What follows the page that finishes the survey: the result sheet, which belongs to another
+// subsystem and is reached by its name.
 inline constexpr QLatin1StringView afterLastPage{"PrintFrm"};
 
 // The page of this row, its forward and back taken as the steps below.

@@ -471,8 +471,7 @@ void AccessibilityTest::fullBoxSaysSoOnce()
     fixture::MainWindow survey;
     QVERIFY(survey.open());
     QVERIFY(surveydriver::walkTo(page, surveydriver::Answers::usual(), surveydriver::Input::Keys));
-    QWidget* box =
-        wizard::textPage(QLatin1StringView(wizard::pages()[std::size_t(page)].name)).Text1;
+    QWidget* box = surveydriver::textPage(QString(wizard::pages()[std::size_t(page)].name)).Text1;
     TRY_VERIFY(box->hasFocus());
     QTest::keyClicks(box, QString(limit - 1, u'a'));
     heard.clear();

@@ -47,6 +47,11 @@ Answers Answers::everyLine()
     return answers;
 }
 
+wizard::TextQuestionPage& textPage(const QString& page)
+{
+    return static_cast<wizard::TextQuestionPage&>(forms::Forms::instance().form(page));
+}
+
 namespace {
 
 Pace pace = Pace::AsUser;
@@ -61,7 +66,7 @@ forms::Form& form(const QString& page)
 
 QTimer* completionTimer(const QString& page)
 {
-    if (page == QLatin1StringView(TestFrm::FormName))
+    if (page == wizard::pageNames().first())
         return forms::Forms::get<TestFrm>().Timer1;
     return static_cast<wizard::QuestionPage&>(form(page)).Timer1;
 }
@@ -129,7 +134,7 @@ bool write(QWidget* box, const QString& text, Input input)
 
 QWidget* textBox(const QString& page)
 {
-    return static_cast<wizard::TextQuestionPage&>(form(page)).Text1;
+    return textPage(page).Text1;
 }
 
 bool answerRespondent(const Answers& answers, Input input)

@@ -7,6 +7,10 @@
 class QPushButton;
 class QWidget;
 
+namespace wizard {
+class TextQuestionPage;
+}
+
 // Drives a survey through the pages by clicks or by keys, as a respondent would.
 namespace surveydriver {
 
@@ -96,5 +100,8 @@ bool waitForTicks(const QString& page);
 void type(QWidget* box, const QString& text);
 // Empties a box as a user would: select all, then delete.
 void clear(QWidget* box);
+
+// The free-text page of that name; a reference loads it, as every form reference does.
+wizard::TextQuestionPage& textPage(const QString& page);
 
 } // namespace surveydriver

@@ -263,7 +263,7 @@ void TestPrintResult::printsALineBreakAsTheSheetShowsIt()
 {
     // Enter in a box presses the page's forward button, so a line break comes in by paste;
     // it is put behind the hidden page here.
-    qobject_cast<wizard::TextBox*>(wizard::textPage("TestFrm2"_L1).Text1)
+    qobject_cast<wizard::TextBox*>(surveydriver::textPage(u"TestFrm2"_s).Text1)
         ->setText(u"терпения\r\nи такта"_s);
     recompose();
     const SheetLabel& answer = *forms::Forms::get<PrintFrm>().Label1[7];

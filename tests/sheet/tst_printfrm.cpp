@@ -406,9 +406,9 @@ void TestPrintFrm::emptyAnswersHideTheirRows()
     QVERIFY(surveydriver::completeSurvey());
     // The pages' rule never lets an empty text through, so empty it behind the hidden page.
     if (emptyLack)
-        surveydriver::clear(wizard::textPage("TestFrm2"_L1).Text1);
+        surveydriver::clear(surveydriver::textPage(u"TestFrm2"_s).Text1);
     if (emptyValued)
-        surveydriver::clear(wizard::textPage("TestFrm3"_L1).Text1);
+        surveydriver::clear(surveydriver::textPage(u"TestFrm3"_s).Text1);
     forms::Modal::setNextAnswer([](QDialog&) { return 0; });
     m_main->AboutProgram->trigger();
     PrintFrm& frm = sheet();
@@ -451,7 +451,7 @@ void TestPrintFrm::reactivationComposesTheSame()
 void TestPrintFrm::newSurveyStartsFromTheTemplate()
 {
     QVERIFY(surveydriver::completeSurvey());
-    surveydriver::clear(wizard::textPage("TestFrm2"_L1).Text1);
+    surveydriver::clear(surveydriver::textPage(u"TestFrm2"_s).Text1);
     forms::Modal::setNextAnswer([](QDialog&) { return 0; });
     m_main->AboutProgram->trigger();
     QVERIFY(!sheet().Label1[7]->isVisible());
@@ -486,9 +486,9 @@ void TestPrintFrm::lineBreakInAnAnswerStaysOnItsRow()
     QVERIFY(surveydriver::completeSurvey());
     // Enter in a box presses the page's forward button, so a line break comes in by paste;
     // it is put behind the hidden pages here and the sheet activated again.
-    qobject_cast<wizard::TextBox*>(wizard::textPage("TestFrm2"_L1).Text1)
+    qobject_cast<wizard::TextBox*>(surveydriver::textPage(u"TestFrm2"_s).Text1)
         ->setText(u"терпения\nи такта"_s);
-    qobject_cast<wizard::TextBox*>(wizard::textPage("TestFrm5"_L1).Text1)
+    qobject_cast<wizard::TextBox*>(surveydriver::textPage(u"TestFrm5"_s).Text1)
         ->setText(u"честность\n\nсправедливость"_s);
     forms::Modal::setNextAnswer([](QDialog&) { return 0; });
     m_main->AboutProgram->trigger();

@@ -71,9 +71,9 @@ void TestSoak::goBackAndForthAtTheEnd(const surveydriver::Answers& answers)
 {
     using forms::Forms;
     pressKey(Qt::Key_Escape);
-    TRY_VERIFY(wizard::textPage("TestFrm6"_L1).isShown());
+    TRY_VERIFY(surveydriver::textPage(u"TestFrm6"_s).isShown());
     pressKey(Qt::Key_Escape);
-    TRY_VERIFY(wizard::textPage("TestFrm5"_L1).isShown());
+    TRY_VERIFY(surveydriver::textPage(u"TestFrm5"_s).isShown());
     QVERIFY(surveydriver::goForward(u"TestFrm5"_s));
     QVERIFY(surveydriver::leave(u"TestFrm6"_s, answers));
     QVERIFY(surveydriver::answerLastPage(answers));

@@ -199,8 +199,8 @@ void WizardFlowTest::backShowsThePreviousPageWithItsEntries()
         QCOMPARE(Forms::get<TestFrm>().Text1->text(), u"Петрова"_s);
         QCOMPARE(Forms::get<TestFrm>().Text3->text(), u"Сергеевна"_s);
     } else {
-        QCOMPARE(wizard::textPage("TestFrm6"_L1).text(), u"право на уважение"_s);
-        QCOMPARE(QApplication::focusWidget(), wizard::textPage("TestFrm6"_L1).Text1);
+        QCOMPARE(surveydriver::textPage(u"TestFrm6"_s).text(), u"право на уважение"_s);
+        QCOMPARE(QApplication::focusWidget(), surveydriver::textPage(u"TestFrm6"_s).Text1);
     }
 }
 
@@ -209,10 +209,10 @@ void WizardFlowTest::backDiscardsAndForwardStartsEmpty()
     fixture::MainWindow survey;
     QVERIFY(survey.open());
     QVERIFY(surveydriver::walkTo(u"TestFrm3"_s, tour));
-    surveydriver::type(wizard::textPage("TestFrm3"_L1).Text1, u"доброту"_s);
+    surveydriver::type(surveydriver::textPage(u"TestFrm3"_s).Text1, u"доброту"_s);
     QTest::mouseClick(surveydriver::backButton(u"TestFrm3"_s), Qt::LeftButton);
 
-    wizard::TextQuestionPage& page2 = wizard::textPage("TestFrm2"_L1);
+    wizard::TextQuestionPage& page2 = surveydriver::textPage(u"TestFrm2"_s);
     QCOMPARE(page2.text(), u"терпения"_s);
     QCOMPARE(QApplication::focusWidget(), page2.Text1);
     page2.moveTwips(page2.twipsLeft() + 45, page2.twipsTop() + 15);
@@ -220,7 +220,7 @@ void WizardFlowTest::backDiscardsAndForwardStartsEmpty()
     QVERIFY(!Forms::instance().isLoaded(u"TestFrm3"_s));
 
     QVERIFY(surveydriver::goForward(u"TestFrm2"_s));
-    wizard::TextQuestionPage& page3 = wizard::textPage("TestFrm3"_L1);
+    wizard::TextQuestionPage& page3 = surveydriver::textPage(u"TestFrm3"_s);
     QCOMPARE(survey.shownForms(), QStringList{u"TestFrm3"_s});
     QCOMPARE(page3.text(), QString());
     QCOMPARE(placeOf(page3), place);
@@ -252,8 +252,8 @@ void WizardFlowTest::secondSurveyShowsTheLastAnswers()
         if (page != u"TestFrm7"_s)
             QVERIFY(surveydriver::goForward(page));
     }
-    QCOMPARE(wizard::textPage("TestFrm2"_L1).text(), u"терпения"_s);
-    QCOMPARE(wizard::textPage("TestFrm6"_L1).text(), u"право на уважение"_s);
+    QCOMPARE(surveydriver::textPage(u"TestFrm2"_s).text(), u"терпения"_s);
+    QCOMPARE(surveydriver::textPage(u"TestFrm6"_s).text(), u"право на уважение"_s);
     QVERIFY(Forms::get<TestFrm7>().Option3[7]->isChecked());
 }
 

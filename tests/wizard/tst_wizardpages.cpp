@@ -47,12 +47,12 @@ QList<QWidget*> textBoxes(const QString& page)
         return {respondent.Text1, respondent.Text2, respondent.Text3};
     }
     if (page == u"TestFrm2"_s)
-        return {wizard::textPage("TestFrm2"_L1).Text1};
+        return {surveydriver::textPage(u"TestFrm2"_s).Text1};
     if (page == u"TestFrm3"_s)
-        return {wizard::textPage("TestFrm3"_L1).Text1};
+        return {surveydriver::textPage(u"TestFrm3"_s).Text1};
     if (page == u"TestFrm5"_s)
-        return {wizard::textPage("TestFrm5"_L1).Text1};
-    return {wizard::textPage("TestFrm6"_L1).Text1};
+        return {surveydriver::textPage(u"TestFrm5"_s).Text1};
+    return {surveydriver::textPage(u"TestFrm6"_s).Text1};
 }
 
 QString textOf(QWidget* box)
@@ -171,8 +171,8 @@ void WizardPagesTest::initTestCase()
 
 void WizardPagesTest::forwardIsEnabledUntilTheFirstTick()
 {
-    TestFrm4 choice;
-    TestFrm7 looks;
+    TestFrm4 choice(wizard::pages()[4]);
+    TestFrm7 looks(wizard::pages()[7]);
     QVERIFY(choice.Command1->isEnabled());
     QVERIFY(looks.Command1->isEnabled());
     TRY_VERIFY(!choice.Command1->isEnabled());
@@ -595,7 +595,7 @@ void WizardPagesTest::enterInAnEmptyBoxBreaksTheLine()
     fixture::MainWindow survey;
     QVERIFY(survey.open());
     QVERIFY(surveydriver::walkTo(u"TestFrm5"_s, tour));
-    wizard::TextQuestionPage& page = wizard::textPage("TestFrm5"_L1);
+    wizard::TextQuestionPage& page = surveydriver::textPage(u"TestFrm5"_s);
     QCOMPARE(QApplication::focusWidget(), page.Text1);
     TRY_VERIFY(!page.Command1->isEnabled());
     QTest::keyClick(page.Text1, Qt::Key_Return);
@@ -753,15 +753,15 @@ void WizardPagesTest::accessibleNames()
         {respondent.Command1, u"Далее >"_s},
         {Forms::get<TestFrm1>().Check1[2],
          u"интеллектуальные и академические (ум, эрудиция, способность к развитию и др.)"_s},
-        {wizard::textPage("TestFrm2"_L1).Text1,
+        {surveydriver::textPage(u"TestFrm2"_s).Text1,
          u"Каких качеств не хватает современному учителю?"_s},
-        {wizard::textPage("TestFrm3"_L1).Text1,
+        {surveydriver::textPage(u"TestFrm3"_s).Text1,
          u"Что Вы цените больше всего в современном учителе?"_s},
         {Forms::get<TestFrm4>().Option1[4], u"средства массовой информации"_s},
-        {wizard::textPage("TestFrm5"_L1).Text1,
+        {surveydriver::textPage(u"TestFrm5"_s).Text1,
          u"Перечислите нравственные черты характера, которыми должен обладать современный "
          u"учитель."_s},
-        {wizard::textPage("TestFrm6"_L1).Text1,
+        {surveydriver::textPage(u"TestFrm6"_s).Text1,
          u"Перечислите права и обязанности, которыми должен обладать современный педагог."_s},
         {last.Option3[7], u"уверенный"_s},
         {last.Command1, u"Готово"_s},
