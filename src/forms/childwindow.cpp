@@ -1,7 +1,6 @@
 #include "childwindow.h"
 
 #include "form.h"
-#include "forms.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -33,9 +32,7 @@ void ChildWindow::closeEvent(QCloseEvent* event)
 {
     // The form decides its own end: closing means unloading, which may show another form.
     event->ignore();
-    Forms& runtime = Forms::instance();
-    if (!runtime.hasEnded() && runtime.isLoaded(m_form->formName()))
-        runtime.unload(m_form->formName());
+    m_form->unload();
 }
 
 void ChildWindow::mouseMoveEvent(QMouseEvent* event)

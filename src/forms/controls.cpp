@@ -1,22 +1,29 @@
 #include "controls.h"
 
-#include "forms.h"
-
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScreen>
 
 namespace forms {
 
+double twipsPerPixel()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+    return 1440.0 / (dpi > 0 ? dpi : 96.0);
+}
+
 int toPixels(double twips)
 {
-    return qRound(twips / Forms::twipsPerPixel());
+    return qRound(twips / twipsPerPixel());
 }
 
 double toTwips(int pixels)
 {
-    return pixels * Forms::twipsPerPixel();
+    return pixels * twipsPerPixel();
 }
 
 void place(QWidget* control, double left, double top, double width, double height)

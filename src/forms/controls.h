@@ -8,6 +8,8 @@ class QAbstractButton;
 
 namespace forms {
 
+// Twips per pixel at the screen's logical resolution.
+double twipsPerPixel();
 int toPixels(double twips);
 double toTwips(int pixels);
 

@@ -1,7 +1,6 @@
 #include "form.h"
 
 #include "controls.h"
-#include "forms.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -122,12 +121,14 @@ void Form::applyGeometry()
 
 void Form::showForm()
 {
-    Forms::instance().showForm(this);
+    if (m_host)
+        m_host->showForm(this);
 }
 
 void Form::hideForm()
 {
-    Forms::instance().hideForm(this);
+    if (m_host)
+        m_host->hideForm(this);
 }
 
 bool Form::isShown() const
@@ -137,7 +138,8 @@ bool Form::isShown() const
 
 void Form::unload()
 {
-    Forms::instance().unload(this);
+    if (m_host)
+        m_host->unloadForm(this);
 }
 
 void Form::setCaption(const QString& caption)

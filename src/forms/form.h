@@ -9,7 +9,20 @@ class QMdiSubWindow;
 
 namespace forms {
 
-class Forms;
+class Form;
+
+// What a form asks of the runtime that made it: showing, hiding and unloading are the
+// runtime's to carry out, as it decides which form is active.
+class FormHost
+{
+public:
+    virtual void showForm(Form* form) = 0;
+    virtual void hideForm(Form* form) = 0;
+    virtual void unloadForm(Form* form) = 0;
+
+protected:
+    ~FormHost() = default;
+};
 
 // A child window of the main window. A subclass builds its controls in its constructor (their
 // design values) and overrides the handlers it needs. The window exists at most once: the
@@ -101,6 +114,8 @@ private:
     QIcon m_icon;
     QPointer<QAbstractButton> m_defaultButton;
     QPointer<QAbstractButton> m_cancelButton;
+    // The runtime that made the form; a form made outside it shows, hides and unloads nothing.
+    FormHost* m_host = nullptr;
     QMdiSubWindow* m_window = nullptr;
     // The control that had the focus when the form was last hidden; it gets it back.
     QPointer<QWidget> m_lastFocus;

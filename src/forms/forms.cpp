@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -28,13 +27,6 @@ Forms& Forms::instance()
 {
     static Forms* runtime = new Forms(qApp);
     return *runtime;
-}
-
-double Forms::twipsPerPixel()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
-    return 1440.0 / (dpi > 0 ? dpi : 96.0);
 }
 
 void Forms::attach(QMdiArea* area)
@@ -71,6 +63,7 @@ void Forms::load(const QString& name)
     Q_ASSERT_X(m_factories.contains(name), "Forms::load", "form not registered");
     Q_ASSERT_X(m_area, "Forms::load", "no client area attached");
     Form* form = m_factories.value(name)();
+    form->m_host = this;
     form->watchButtons();
     auto* window = new ChildWindow(form);
     form->m_window = window;
@@ -95,6 +88,12 @@ void Forms::load(const QString& name)
 void Forms::unload(const QString& name)
 {
     if (Form* form = m_loaded.value(name))
+        unload(form);
+}
+
+void Forms::unloadForm(Form* form)
+{
+    if (!m_ended)
         unload(form);
 }
 

@@ -17,7 +17,7 @@ namespace forms {
 
 // The forms runtime: owns the child forms of the main window's client area, creates them on
 // first reference, and decides which one is active.
-class Forms final : public QObject
+class Forms final : public QObject, private FormHost
 {
     Q_OBJECT
 
@@ -53,9 +53,6 @@ public:
     // Discards every form without running handlers; the runtime is then as at start-up.
     void reset();
 
-    // Twips per pixel at the screen's logical resolution.
-    static double twipsPerPixel();
-
 Q_SIGNALS:
     // A form's Activate, Deactivate and Unload, reported just before its own handler runs, so
     // that the main window can keep its commands' availability without the forms knowing it.
@@ -64,14 +61,14 @@ Q_SIGNALS:
     void unloading(forms::Form& form);
 
 private:
-    friend class Form;
-    friend class ChildWindow;
     explicit Forms(QObject* parent = nullptr);
 
     void load(const QString& name);
     void unload(Form* form);
-    void showForm(Form* form);
-    void hideForm(Form* form);
+    void showForm(Form* form) override;
+    void hideForm(Form* form) override;
+    // Once the program has ended, closing a form's window unloads nothing.
+    void unloadForm(Form* form) override;
     void activate(Form* form);
     void runDeactivate(Form* form);
     // Said once the form is in the active window, wherever its focus then is.
