@@ -164,17 +164,16 @@ void MainFrm::createToolbar()
     Toolbar1->setIconSize(QSize(24, 24));
     Toolbar1->setFixedHeight(forms::toPixels(480));
 
-    // The buttons in order: a button's 1-based place is its index, the number
-    // Toolbar1_ButtonClick dispatches on, and an empty place is a separator.
-    const std::array<QAction*, ToolbarPlaces> buttons{NewTest,     nullptr, PrintSetup,
-                                                      PrintResult, nullptr, AboutProgram};
+    // The buttons in order; an empty place is a separator. A button is its command's action,
+    // so a click on it runs the command as its menu item does.
+    const std::array<QAction*, 6> buttons{NewTest,     nullptr, PrintSetup,
+                                          PrintResult, nullptr, AboutProgram};
     // Command buttons share one size, 2699 × 794 hundredths of a millimetre.
     const QSize buttonSize(forms::toPixels(2699 * 1440 / 2540.0),
                            forms::toPixels(794 * 1440 / 2540.0));
-    for (std::size_t place = 0; place < buttons.size(); ++place) {
-        QAction* command = buttons[place];
+    for (QAction* command : buttons) {
         if (!command) {
-            m_toolbarButtons[place] = Toolbar1->addSeparator();
+            Toolbar1->addSeparator();
             continue;
         }
         Toolbar1->addAction(command);
@@ -182,7 +181,6 @@ void MainFrm::createToolbar()
         widget->setFixedSize(buttonSize);
         widget->setAccessibleName(command->iconText().trimmed());
         widget->setAccessibleDescription(command->toolTip().trimmed());
-        m_toolbarButtons[place] = command;
     }
 }
 
@@ -244,12 +242,6 @@ void MainFrm::showEvent(QShowEvent* event)
             m_displayed = true;
     }
     QMainWindow::showEvent(event);
-}
-
-QAction* MainFrm::toolbarButton(int index) const
-{
-    return index >= 1 && index <= ToolbarPlaces ? m_toolbarButtons[std::size_t(index - 1)]
-                                                : nullptr;
 }
 
 double MainFrm::scaleWidth() const
@@ -329,14 +321,6 @@ void MainFrm::applyCommandRule(CommandRule rule)
         PrintResult->setEnabled(false);
         break;
     }
-}
-
-void MainFrm::Toolbar1_ButtonClick(int index)
-{
-    // The button at that place runs its command, as a click on it does; a separator, or a
-    // place the toolbar does not have, runs nothing.
-    if (QAction* button = toolbarButton(index); button && !button->isSeparator())
-        button->trigger();
 }
 
 void MainFrm::NewTest_Click()

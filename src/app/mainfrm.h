@@ -43,10 +43,6 @@ public:
 
     QMdiArea* clientArea() const { return m_area; }
     QToolBar* toolbar() const { return Toolbar1; }
-    // The toolbar's places by their 1-based index, as createToolbar's table lays them out: a
-    // command button is its menu item's action, a separator its separator action, and an index
-    // past the table gives null.
-    QAction* toolbarButton(int index) const;
     QLabel* statusPanel() const { return m_statusPanel; }
     // The printer of the run, as printer setup leaves it.
     print::Printing& printing() const { return *m_printing; }
@@ -59,8 +55,6 @@ public:
     QAction* ExitProgram = nullptr;
     QAction* AboutProgram = nullptr;
 
-    // Runs the command of the toolbar button at that 1-based index, as clicking it does.
-    void Toolbar1_ButtonClick(int index);
     void NewTest_Click();
     void PrintSetup_Click();
     void PrintResult_Click();
@@ -96,8 +90,6 @@ private:
     QMdiArea* m_area = nullptr;
     QToolBar* Toolbar1 = nullptr;
     QLabel* m_statusPanel = nullptr;
-    static constexpr int ToolbarPlaces = 6;
-    std::array<QAction*, ToolbarPlaces> m_toolbarButtons{};
     std::unique_ptr<print::Printing> m_printing;
     forms::FrameCentring* m_centring = nullptr;
     // The restored size, put back and centred by the frame at the first restore.

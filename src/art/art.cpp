@@ -93,15 +93,6 @@ QIcon appIcon()
     return iconFrom(u"likozor"_s);
 }
 
-QPixmap toolbarImage(ToolbarPicture picture, bool enabled)
-{
-    const QString name = toolbarName(picture);
-    if (enabled) {
-        return load(name);
-    }
-    return hasDisabledLook(picture) ? load(name + u"-disabled"_s) : QPixmap();
-}
-
 QIcon toolbarIcon(ToolbarPicture picture)
 {
     const QString name = toolbarName(picture);

@@ -20,11 +20,9 @@ enum class ToolbarPicture
     About
 };
 
-// A toolbar picture, 24 x 24. New survey, printer setup and print have a drawn disabled look;
-// About has none and gets a null pixmap for it.
-QPixmap toolbarImage(ToolbarPicture picture, bool enabled);
-
-// The enabled image as Normal mode and, where one is drawn, the disabled image as Disabled mode.
+// A toolbar picture, 24 x 24: the enabled image as Normal mode and, where one is drawn, the
+// disabled image as Disabled mode. New survey, printer setup and print have a drawn disabled
+// look; About has none, and Qt greys its normal image.
 QIcon toolbarIcon(ToolbarPicture picture);
 
 // 362 x 236, white with light decoration towards the right, drawn from the About box's

@@ -185,8 +185,10 @@ void TestMainFrm::toolbarAndMenuAsDesigned()
     const QStringList tooltips{u" Начать новый опрос "_s, {}, u" Настройка принтера "_s,
                                u" Печатать страницу "_s,  {}, u" О программе "_s};
     QSize buttonSize;
+    const QList<QAction*> places = m_main->toolbar()->actions();
+    QCOMPARE(places.size(), 6);
     for (int index = 1; index <= 6; ++index) {
-        QAction* button = m_main->toolbarButton(index);
+        QAction* button = places[index - 1];
         QVERIFY(button);
         QCOMPARE(button->isSeparator(), index == 2 || index == 5);
         if (button->isSeparator()) {
@@ -223,10 +225,10 @@ void TestMainFrm::toolbarAndMenuAsDesigned()
     QCOMPARE(m_main->PrintResult->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     // Each command is one action, its menu item's and its toolbar button's, and the menu shows
     // no pictures.
-    QCOMPARE(m_main->toolbarButton(1), m_main->NewTest);
-    QCOMPARE(m_main->toolbarButton(3), m_main->PrintSetup);
-    QCOMPARE(m_main->toolbarButton(4), m_main->PrintResult);
-    QCOMPARE(m_main->toolbarButton(6), m_main->AboutProgram);
+    QCOMPARE(m_main->toolbar()->actions().at(0), m_main->NewTest);
+    QCOMPARE(m_main->toolbar()->actions().at(2), m_main->PrintSetup);
+    QCOMPARE(m_main->toolbar()->actions().at(3), m_main->PrintResult);
+    QCOMPARE(m_main->toolbar()->actions().at(5), m_main->AboutProgram);
     for (QAction* item : menus[0]->menu()->actions() + menus[1]->menu()->actions())
         QVERIFY(item->icon().isNull() || !item->isIconVisibleInMenu());
     // The shortcuts belong to the menu items alone: no other action of the window holds them.
@@ -339,18 +341,22 @@ void TestMainFrm::scrolledClientAreaShowsNextPageInPlace()
 void TestMainFrm::toolbarSeparatorsAndOtherIndicesDoNothing()
 {
     forms::Form& page = form(u"TestFrm"_s);
-    for (int index : {0, 2, 5, 7}) {
-        m_main->Toolbar1_ButtonClick(index);
+    const QList<QAction*> places = m_main->toolbar()->actions();
+    // The separators at places 2 and 5 run nothing when clicked.
+    for (int index : {2, 5}) {
+        QWidget* separator = m_main->toolbar()->widgetForAction(places[index - 1]);
+        QVERIFY(separator);
+        QTest::mouseClick(separator, Qt::LeftButton);
         QVERIFY(page.isShown());
         QVERIFY(enabledCommands(false, false));
     }
-    // Index 6 opens the About box (answered here), 3 printer setup.
+    // The button at place 6 opens the About box (answered here).
     bool aboutShown = false;
     forms::Modal::setNextAnswer([&](QDialog& dialog) {
         aboutShown = qobject_cast<AboutFrm*>(&dialog) != nullptr;
         return 0;
     });
-    m_main->Toolbar1_ButtonClick(6);
+    QTest::mouseClick(m_main->toolbar()->widgetForAction(places[5]), Qt::LeftButton);
     QVERIFY(aboutShown);
 }
 

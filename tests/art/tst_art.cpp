@@ -47,6 +47,17 @@ const std::pair<const char*, ToolbarPicture> toolbarPictures[] = {
 };
 const auto withDisabledLook = std::span(toolbarPictures).first(3);
 
+// The toolbar's picture as the toolbar draws it, in the enabled or the disabled mode, at the
+// screen's ratio; null where the icon has no drawn image of its own for that mode.
+QPixmap toolbarImage(ToolbarPicture picture, bool enabled)
+{
+    const QIcon icon = art::toolbarIcon(picture);
+    const QIcon::Mode mode = enabled ? QIcon::Normal : QIcon::Disabled;
+    if (icon.availableSizes(mode).isEmpty())
+        return {};
+    return icon.pixmap(QSize(24, 24), qGuiApp->devicePixelRatio() > 1.0 ? 2.0 : 1.0, mode);
+}
+
 // The drawing a toolbar picture is made from, rendered here from its source at 24 x 24 (times
 // the ratio), as the test's own expectation of what the toolbar shows.
 QImage drawing(const char* name, bool enabled, qreal ratio)
@@ -100,11 +111,11 @@ void TestArt::picturesHaveTheirSizes_data()
     QTest::newRow("the male figure is 48 x 48") << art::maleFigure() << QSize(48, 48);
     for (const auto& [name, picture] : toolbarPictures) {
         QTest::addRow("the toolbar's %s picture is 24 x 24", name)
-            << art::toolbarImage(picture, true) << QSize(24, 24);
+            << toolbarImage(picture, true) << QSize(24, 24);
     }
     for (const auto& [name, picture] : withDisabledLook) {
         QTest::addRow("the toolbar's disabled %s picture is 24 x 24", name)
-            << art::toolbarImage(picture, false) << QSize(24, 24);
+            << toolbarImage(picture, false) << QSize(24, 24);
     }
 }
 
@@ -168,7 +179,7 @@ void TestArt::disabledToolbarImagesAreDrawnApart()
 void TestArt::toolbarKnowsOnlyCommandButtons()
 {
     // The About button has no drawn disabled look; Qt greys its normal image if ever needed.
-    QVERIFY(art::toolbarImage(ToolbarPicture::About, false).isNull());
+    QVERIFY(toolbarImage(ToolbarPicture::About, false).isNull());
     const QIcon about = art::toolbarIcon(ToolbarPicture::About);
     const qreal ratio = qGuiApp->devicePixelRatio() > 1.0 ? 2.0 : 1.0;
     QCOMPARE(pixels(about.pixmap(QSize(24, 24), ratio)), drawing("About", true, ratio));
