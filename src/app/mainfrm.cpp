@@ -162,6 +162,7 @@ void MainFrm::createToolbar()
     Toolbar1->toggleViewAction()->setEnabled(false);
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Toolbar1->setIconSize(QSize(24, 24));
+    // The toolbar's design height, 480 twips.
     Toolbar1->setFixedHeight(forms::toPixels(480));
 
     // The buttons in order; an empty place is a separator. A button is its command's action,
@@ -189,6 +190,7 @@ void MainFrm::createStatusBar()
     QStatusBar* bar = statusBar();
     bar->setObjectName(u"StatusBar1"_s);
     bar->setSizeGripEnabled(true);
+    // The status bar's design height, 255 twips.
     bar->setFixedHeight(forms::toPixels(255));
     m_statusPanel = new QLabel(u" Готово"_s, bar);
     m_statusPanel->setTextFormat(Qt::PlainText);

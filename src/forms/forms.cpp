@@ -93,7 +93,7 @@ void Forms::unload(const QString& name)
 
 void Forms::unloadForm(Form* form)
 {
-    if (!m_ended)
+    if (!hasEnded())
         unload(form);
 }
 

@@ -16,6 +16,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The sheet's sizes in twips: as its template stores it (139.97 × 197.91 mm), and as every
+// activation sets it, a few twips off (140.09 × 197.82 mm), as the design has them both.
+constexpr double StoredWidth = 7935, StoredHeight = 11220;
+constexpr double ActiveWidth = 7942, ActiveHeight = 11215;
+// Its distance from the top of the main window's client area, in twips.
+constexpr double TopInClientArea = 300;
+
 struct TemplateLabel
 {
     QString caption;
@@ -65,7 +72,7 @@ PrintFrm::PrintFrm(SurveySource survey)
     , m_survey(std::move(survey))
 {
     setBorder(Border::None);
-    setClientSize(7935, 11220);
+    setClientSize(StoredWidth, StoredHeight);
     setBackgroundRole(QPalette::Base);
     // A white page with black text, as on paper, whatever the desktop's scheme: on a Base
     // background the labels draw in Text, so every text role is fixed with the background.
@@ -137,12 +144,12 @@ void PrintFrm::showEvent(QShowEvent* event)
 void PrintFrm::placeInClientArea()
 {
     const float clientWidth = float(forms::Forms::instance().scaleWidth());
-    moveTwips((clientWidth - float(twipsWidth())) / 2.0f, 300);
+    moveTwips((clientWidth - float(twipsWidth())) / 2.0f, TopInClientArea);
 }
 
 void PrintFrm::Form_Activate()
 {
-    resizeTwips(7942, 11215);
+    resizeTwips(ActiveWidth, ActiveHeight);
     compose();
     setFocus(Qt::OtherFocusReason);
 }

@@ -193,6 +193,7 @@ QPushButton* commandButton(QWidget* page, const QString& caption, double left)
 {
     auto* button = new QPushButton(page);
     forms::setCaption(button, caption);
+    // Every command button: 1215 × 375 twips, its top 4320 twips down the page.
     forms::place(button, left, 4320, 1215, 375);
     return button;
 }
@@ -248,7 +249,7 @@ QCheckBox* checkBox(QWidget* parent, const QString& caption, double left, double
 QTimer* completionTimer(QWidget* page)
 {
     auto* timer = new QTimer(page);
-    timer->setInterval(100);
+    timer->setInterval(CompletionInterval);
     timer->start();
     return timer;
 }

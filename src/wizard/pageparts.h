@@ -21,6 +21,16 @@ class QWidget;
 // Controls the survey pages share, built at their design places in twips.
 namespace wizard::parts {
 
+// The respondent page's client area, at which every page shows (each takes the size of the
+// page before); the first question page is designed at it too.
+inline constexpr double RespondentWidth = 6225, RespondentHeight = 4830;
+// The design size of question pages 2 to 7: they show with 30 twips to spare right and below.
+inline constexpr double QuestionWidth = 6195, QuestionHeight = 4800;
+// Where "< Назад" and the forward button stand from the page's left, in twips.
+inline constexpr double BackLeft = 3600, ForwardLeft = 4800;
+// How often each page runs its completion rule, in milliseconds, shown or hidden.
+inline constexpr int CompletionInterval = 100;
+
 // Text colour of a label on the page's button face: the design's colour, or where the
 // desktop's scheme makes the face too dark or too light for it, the same hue made readable.
 void setTextColour(QWidget* control, const QColor& colour);

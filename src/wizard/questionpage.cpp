@@ -21,8 +21,9 @@ QuestionPage::QuestionPage(const Page& row, double clientWidth, double clientHei
     Label2 = new forms::Label(this);
     parts::setHeaderColour(Label2, QColor(0x00, 0x00, 0xC0));
 
-    Command2 = parts::commandButton(this, u"< Назад"_s, 3600);
-    Command1 = parts::commandButton(this, row.finishes ? u"Готово"_s : u"Далее >"_s, 4800);
+    Command2 = parts::commandButton(this, u"< Назад"_s, parts::BackLeft);
+    Command1 =
+        parts::commandButton(this, row.finishes ? u"Готово"_s : u"Далее >"_s, parts::ForwardLeft);
     setDefaultButton(Command1);
     setCancelButton(Command2);
     connect(Command1, &QPushButton::clicked, this, &QuestionPage::Command1_Click);

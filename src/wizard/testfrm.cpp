@@ -34,7 +34,7 @@ TestFrm::TestFrm(const wizard::Page& row)
     : SurveyPage(QString(row.name))
 {
     setCaption(row.caption());
-    setClientSize(6225, 4830);
+    setClientSize(parts::RespondentWidth, parts::RespondentHeight);
     setIcon(art::pageIcon());
     const QColor navy(0x00, 0x00, 0x80);
 
@@ -86,9 +86,9 @@ TestFrm::TestFrm(const wizard::Page& row)
 
     std::tie(Line1, Line2) = parts::etchedRule(this, 4100);
     // No page lies before this one.
-    Command2 = parts::commandButton(this, u"< Назад"_s, 3600);
+    Command2 = parts::commandButton(this, u"< Назад"_s, parts::BackLeft);
     Command2->setEnabled(false);
-    Command1 = parts::commandButton(this, u"Далее >"_s, 4800);
+    Command1 = parts::commandButton(this, u"Далее >"_s, parts::ForwardLeft);
     setDefaultButton(Command1);
     setCancelButton(Command2);
     connect(Command1, &QPushButton::clicked, this, &TestFrm::Command1_Click);

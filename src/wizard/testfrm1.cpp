@@ -11,7 +11,7 @@
 using namespace Qt::StringLiterals;
 
 TestFrm1::TestFrm1(const wizard::Page& row)
-    : QuestionPage(row, 6225, 4830)
+    : QuestionPage(row, wizard::parts::RespondentWidth, wizard::parts::RespondentHeight)
 {
     setQuestion(u"Какие качества должны, на Ваш взгляд, преобладать у современного учителя?"_s, 240,
                 120, 5775, 480, 9.75, Fit::Wrap);

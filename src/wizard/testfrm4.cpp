@@ -9,7 +9,7 @@
 using namespace Qt::StringLiterals;
 
 TestFrm4::TestFrm4(const wizard::Page& row)
-    : QuestionPage(row, 6195, 4800)
+    : QuestionPage(row, wizard::parts::QuestionWidth, wizard::parts::QuestionHeight)
 {
     setQuestion(u"Что влияет, по Вашему мнению, на формирование имиджа современного учителя?"_s,
                 120, 120, 5895, 480, 9.75, Fit::Wrap);

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 using wizard::parts::optionButton;
 
 TestFrm7::TestFrm7(const wizard::Page& row)
-    : QuestionPage(row, 6195, 4800)
+    : QuestionPage(row, wizard::parts::QuestionWidth, wizard::parts::QuestionHeight)
 {
     setQuestion(u"Опишите современного учителя по следующим параметрам:"_s, 120, 240, 6000, 240,
                 9.75, Fit::Text);

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 namespace wizard {
 
 TextQuestionPage::TextQuestionPage(const Page& row)
-    : QuestionPage(row, 6195, 4800)
+    : QuestionPage(row, wizard::parts::QuestionWidth, wizard::parts::QuestionHeight)
 {
     Q_ASSERT_X(row.text, "wizard", "a free-text page without its design");
     const TextDesign& design = *row.text;
