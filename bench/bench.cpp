@@ -4,7 +4,7 @@
 // bench/run.py runs it and compares with the bare program.
 //
 //   likozor_bench compose RUNS | print-pdf FILE RUNS | print-queue QUEUE RUNS | idle SECONDS
-//                 | soak SURVEYS | memory
+//                 | soak SURVEYS | memory | steps RUNS
 //
 // Every figure goes to standard output as "name value value ...", one line each.
 
@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -104,6 +105,99 @@ protected:
         return false;
     }
 };
+
+// Notes the first paint of the form of a given name, whichever widget of that name it is: a
+// step may make the form it shows.
+class FormPaintWatch final : public QObject
+{
+public:
+    QString form;
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !painted) {
+            if (const auto* shown = qobject_cast<forms::Form*>(watched))
+                painted = shown->formName() == form;
+        }
+        return false;
+    }
+};
+
+// From a key to the named form painted, in milliseconds: the key goes to the control with the
+// focus, and the clock stops once the event loop has painted that form and has nothing left.
+double timeKeyToPaint(FormPaintWatch& watch, const QString& form, Qt::Key key)
+{
+    watch.form = form;
+    watch.painted = false;
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(QApplication::focusWidget(), key);
+    while (!watch.painted && timer.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+    // As a person's next key comes: the timers tick and what was posted runs.
+    runLoop(150);
+    return elapsed;
+}
+
+// Answers the shown page and waits until its completion rule has enabled forward.
+bool answerShown(const QString& page)
+{
+    if (!surveydriver::answer(page, answers))
+        return false;
+    QPushButton* forward = surveydriver::forwardButton(page);
+    return QTest::qWaitFor([forward] { return forward->isEnabled(); }, 2000);
+}
+
+// What a respondent feels at each step, from the key to the next page painted: Enter forward
+// on every page, Escape back from the last page, Enter on "Готово" to the sheet, F3 for a new
+// survey from the sheet. The first round warms the fonts and caches.
+int steps(int runs)
+{
+    // The pages' timers tick as in use: forward waits for them, as a person would.
+    surveydriver::setPace(surveydriver::Pace::AsUser);
+    FormPaintWatch watch;
+    qApp->installEventFilter(&watch);
+    const QStringList names = wizard::pageNames();
+    const QString sheet = QString::fromLatin1(PrintFrm::FormName);
+    QList<double> forward, back, finished, fresh;
+    for (int run = 0; run <= runs; ++run) {
+        QList<double> forwardRun;
+        for (qsizetype page = 0; page + 1 < names.size(); ++page) {
+            if (!answerShown(names[page]))
+                return 1;
+            forwardRun.append(timeKeyToPaint(watch, names[page + 1], Qt::Key_Return));
+        }
+        // Back from the last page, then forward again to a last page made afresh.
+        const double backTime = timeKeyToPaint(watch, names[names.size() - 2], Qt::Key_Escape);
+        if (!answerShown(names[names.size() - 2]))
+            return 1;
+        timeKeyToPaint(watch, names.last(), Qt::Key_Return);
+        if (!answerShown(names.last()))
+            return 1;
+        const double finishTime = timeKeyToPaint(watch, sheet, Qt::Key_Return);
+        if (!forms::Forms::instance().form(sheet).isShown())
+            return 1;
+        const double freshTime = timeKeyToPaint(watch, names.first(), Qt::Key_F3);
+        if (!watch.painted)
+            return 1;
+        if (run == 0)
+            continue;
+        forward += forwardRun;
+        back.append(backTime);
+        finished.append(finishTime);
+        fresh.append(freshTime);
+    }
+    qApp->removeEventFilter(&watch);
+    printList("step_forward_ms", forward);
+    printList("step_back_ms", back);
+    printList("step_sheet_ms", finished);
+    printList("step_new_survey_ms", fresh);
+    return 0;
+}
 
 // The sheet is shown: activating it again, from the respondent page, composes its text, lays
 // it out and paints it.
@@ -330,6 +424,8 @@ int main(int argc, char* argv[])
     int status = 2;
     if (mode == u"idle") {
         status = idle(number(1));
+    } else if (mode == u"steps") {
+        status = steps(number(1));
     } else if (mode == u"soak") {
         status = soak(mainFrm, number(1));
     } else if (completeSurvey()) {
@@ -357,7 +453,8 @@ int main(int argc, char* argv[])
     }
     if (status == 2)
         std::fprintf(stderr, "usage: likozor_bench compose RUNS | print-pdf FILE RUNS | "
-                             "print-queue QUEUE RUNS | idle SECONDS | soak SURVEYS\n");
+                             "print-queue QUEUE RUNS | idle SECONDS | soak SURVEYS | "
+                             "steps RUNS\n");
     forms::Forms::instance().reset();
     return status;
 }

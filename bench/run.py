@@ -13,7 +13,10 @@ with openbox, and runs:
   * composition of the sheet on activation, prints to a PDF file and through the queue, a print
     to the harness's driverless printer beside `lp` of the same PDF, idle
     CPU and wake-ups on each page, memory over many surveys and what start-up holds form by
-    form, in process (likozor_bench, likozor_bare).
+    form, in process (likozor_bench, likozor_bare);
+  * what a user feels at each step, from the key to the next page painted (forward, back, the
+    sheet after "Готово", a new survey by F3), beside one frame at 60 Hz and the bare
+    program's time to show a child window of the same size.
 """
 
 import argparse
@@ -26,6 +29,7 @@ import tempfile
 import time
 
 QUEUE = "LikozorBench"
+FRAME_MS = 1000 / 60
 
 
 def spread(values):
@@ -215,6 +219,8 @@ def main():
                          measured[0]["bare"],
                          [statistics.median(m["ratios"]) for m in measured]))
 
+        steps = run_checked([inside, "steps", str(options.runs)], env, 600)
+        bare_step = run_checked([bare, "step", str(max(options.runs, 50))], env, 300)["step_ms"]
         compose = run_checked([inside, "compose", str(max(options.runs, 50))], env, 300)
         soak = run_checked([inside, "soak", str(options.surveys)], env, 1800)
         held = [run_checked([inside, "memory"], env, 120) for _ in range(3)]
@@ -255,6 +261,21 @@ def main():
                       f"{statistics.median(m['ratios']):.2f}",
                       f"{statistics.median(m['wake']):.1f} / {statistics.median(m['bare_wake']):.1f}"]
         lines.append("| " + " | ".join(cells) + " |")
+    lines += ["", f"What a user feels, from the key to the next page painted ({options.runs} rounds "
+              "through the survey; forward on every page), beside one frame at 60 Hz "
+              f"({FRAME_MS:.1f} ms) and the bare program's click to its next child window "
+              f"painted ({fmt(bare_step)} ms min / median / max).", "",
+              "| step | program min / median / max | bare (median) | within a frame |",
+              "|---|---|---|---|"]
+    for key, title in (("step_forward_ms", "forward (Enter on \"Далее >\")"),
+                       ("step_back_ms", "back (Escape on the last page)"),
+                       ("step_sheet_ms", "the sheet after \"Готово\""),
+                       ("step_new_survey_ms", "a new survey (F3 on the sheet)")):
+        values = steps[key]
+        within = "yes" if max(values) <= FRAME_MS else (
+            "median yes, slowest not" if statistics.median(values) <= FRAME_MS else "no")
+        lines.append(f"| {title} | {fmt(values)} ms | {statistics.median(bare_step):.2f} ms | "
+                     f"{within} |")
     lines += ["", f"sheet activation (compose, layout, paint): {fmt(compose['compose_ms'], 2)} ms "
               "min / median / max"]
     heap = soak["soak_heap_kib"]

@@ -1,12 +1,16 @@
-// The baseline the program is measured against: a bare Qt Widgets MDI program with a
-// maximised main window, a menu, a toolbar, a status bar and one child window holding a
-// calendar, a line edit and eight 100 ms timers that poll the line edit, as the survey's pages
-// poll their inputs.
+// The baseline the program is measured against, the least a program of its design can do: a
+// bare Qt Widgets MDI program with a maximised main window, a menu, a toolbar, a status bar
+// and eight child windows of one size, one shown and seven hidden, each holding a calendar, a
+// line edit and a forward button, and each with its own 100 ms timer that decides its forward
+// button from its own line edit, as the survey's pages poll their inputs. Its PDF is written
+// whole or not at all, through QSaveFile.
 //
 //   likozor_bare                         runs until closed
 //   likozor_bare idle SECONDS            CPU time (ms per s) and wake-ups per second idling
 //   likozor_bare print-pdf FILE RUNS     prints a page of 19 lines and 2 rules to a PDF file
 //   likozor_bare print-queue QUEUE RUNS  the same page through a print queue
+//   likozor_bare step RUNS               from a click on the forward button to the next child
+//                                        window painted
 
 #include "measure.h"
 
@@ -21,8 +25,10 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -31,6 +37,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +46,10 @@ namespace {
 using measure::printList;
 using measure::runLoop;
 
+constexpr int Children = 8;
+
+// A child window of the survey's least: a calendar, a line edit and a forward button, whose own
+// timer enables the button while the line edit holds text.
 QWidget* createChild()
 {
     auto* child = new QWidget;
@@ -47,17 +58,31 @@ QWidget* createChild()
     auto* edit = new QLineEdit;
     layout->addWidget(edit);
     auto* forward = new QPushButton(u"Далее >"_s);
+    forward->setObjectName(u"forward"_s);
     forward->setEnabled(false);
     layout->addWidget(forward);
-    for (int index = 0; index < 8; ++index) {
-        auto* timer = new QTimer(child);
-        timer->setInterval(100);
-        QObject::connect(timer, &QTimer::timeout, forward, [edit, forward] {
-            forward->setEnabled(!edit->text().trimmed().isEmpty());
-        });
-        timer->start();
-    }
+    auto* timer = new QTimer(child);
+    timer->setInterval(100);
+    QObject::connect(timer, &QTimer::timeout, forward,
+                     [edit, forward] { forward->setEnabled(!edit->text().isEmpty()); });
+    timer->start();
     return child;
+}
+
+// Forward hides a child window and shows the next one in its place, at the same size.
+void chain(const QList<QMdiSubWindow*>& windows)
+{
+    for (qsizetype index = 0; index < windows.size(); ++index) {
+        QMdiSubWindow* window = windows[index];
+        QMdiSubWindow* next = windows[(index + 1) % windows.size()];
+        auto* forward = window->widget()->findChild<QPushButton*>(u"forward"_s);
+        QObject::connect(forward, &QPushButton::clicked, window, [window, next] {
+            next->setGeometry(window->geometry());
+            window->hide();
+            next->show();
+            next->widget()->findChild<QLineEdit*>()->setFocus();
+        });
+    }
 }
 
 void createWindow(QMainWindow& window)
@@ -79,32 +104,97 @@ void createWindow(QMainWindow& window)
 
     auto* area = new QMdiArea;
     window.setCentralWidget(area);
-    QMdiSubWindow* sub = area->addSubWindow(createChild());
-    sub->setWindowTitle(u"Окно"_s);
-    sub->resize(480, 400);
-    sub->show();
+    QList<QMdiSubWindow*> windows;
+    for (int index = 0; index < Children; ++index) {
+        QMdiSubWindow* sub = area->addSubWindow(createChild());
+        sub->setWindowTitle(u"Окно %1"_s.arg(index));
+        sub->resize(480, 400);
+        if (index == 0)
+            sub->show();
+        else
+            sub->hide();
+        windows.append(sub);
+    }
+    chain(windows);
+}
+
+// Counts a widget's paint events, to know when a child window has reached the screen.
+class PaintCounter final : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// From a click on the shown child window's forward button to the next one painted, the first
+// round through all eight unmeasured.
+int stepRuns(QMainWindow& window, int runs)
+{
+    const QList<QMdiSubWindow*> windows = window.findChild<QMdiArea*>()->subWindowList();
+    std::vector<PaintCounter> counters(std::size_t(windows.size()));
+    for (qsizetype index = 0; index < windows.size(); ++index) {
+        windows[index]->widget()->installEventFilter(&counters[std::size_t(index)]);
+        windows[index]->widget()->findChild<QLineEdit*>()->setText(u"ответ"_s);
+    }
+    runLoop(300);
+    QList<double> times;
+    qsizetype shown = 0;
+    for (int run = 0; run < runs + Children; ++run) {
+        const qsizetype next = (shown + 1) % windows.size();
+        auto* forward = windows[shown]->widget()->findChild<QPushButton*>(u"forward"_s);
+        PaintCounter& painted = counters[std::size_t(next)];
+        const int before = painted.paints;
+        QElapsedTimer timer;
+        timer.start();
+        forward->click();
+        while (painted.paints == before && timer.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+        runLoop(50);
+        if (run >= Children)
+            times.append(elapsed);
+        shown = next;
+    }
+    printList("step_ms", times);
+    return 0;
 }
 
 // Nineteen lines of text and two rules at their places in millimetres, at one and a half times,
 // in the three faces a result sheet uses: a bold sans-serif heading, sans-serif for the
 // respondent's lines, a serif for the answers. Each face goes into the PDF whole, and embedding
 // one is most of the cost of a print, so the pages compared carry as many.
-void printPage(QPrinter& printer)
+void drawPage(QPainter& painter, int resolution)
 {
-    QPainter painter(&printer);
-    const double dotsPerMm = printer.resolution() / 25.4 * 1.5;
-    painter.scale(dotsPerMm, dotsPerMm);
+    // Places in millimetres at one and a half times, in the device's units; the fonts in points
+    // at one and a half times, which the device resolves at its own resolution.
+    const double dotsPerMm = resolution / 25.4 * 1.5;
+    const auto at = [dotsPerMm](double x, double y) {
+        return QPointF(x, y) * dotsPerMm;
+    };
     for (int line = 0; line < 19; ++line) {
         QFont font(line < 4 ? u"Arial"_s : u"Times New Roman"_s);
         font.setPointSizeF((line == 0 ? 12 : line < 4 ? 9 : 9.75) * 1.5);
         font.setBold(line == 0 || line == 3);
         painter.setFont(font);
         painter.drawText(
-            QPointF(10, 20 + line * 9),
+            at(10, 20 + line * 9),
             u"Строка %1 листа с ответами: учитель должен быть добрым и знающим"_s.arg(line));
     }
-    painter.drawLine(QPointF(10, 15), QPointF(130, 15));
-    painter.drawLine(QPointF(10, 195), QPointF(130, 195));
+    painter.drawLine(at(10, 15), at(130, 15));
+    painter.drawLine(at(10, 195), at(130, 195));
+}
+
+void printPage(QPrinter& printer)
+{
+    QPainter painter(&printer);
+    drawPage(painter, printer.resolution());
 }
 
 int printRuns(QPrinter& printer, int runs)
@@ -114,6 +204,35 @@ int printRuns(QPrinter& printer, int runs)
         QElapsedTimer timer;
         timer.start();
         printPage(printer);
+        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+        QCoreApplication::processEvents();
+        if (run > 0)
+            times.append(elapsed);
+    }
+    printList("print_ms", times);
+    return 0;
+}
+
+// The page written whole into a PDF file or not at all: the file appears once it is complete,
+// and an earlier one stays as it was if the writing fails.
+int printPdfRuns(const QString& fileName, int runs)
+{
+    QList<double> times;
+    for (int run = 0; run <= runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        {
+            QPdfWriter writer(&file);
+            writer.setResolution(1200);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            QPainter painter(&writer);
+            drawPage(painter, writer.resolution());
+        }
+        if (!file.commit())
+            return 1;
         const double elapsed = double(timer.nsecsElapsed()) / 1e6;
         QCoreApplication::processEvents();
         if (run > 0)
@@ -142,8 +261,9 @@ int main(int argc, char* argv[])
         // One round with the focus in the calendar and one with the caret blinking in the line
         // edit, for pages without and with a text box.
         const int seconds = arguments.value(1).toInt();
-        for (QWidget* focus : {static_cast<QWidget*>(window.findChild<QCalendarWidget*>()),
-                               static_cast<QWidget*>(window.findChild<QLineEdit*>())}) {
+        QWidget* shown = window.findChild<QMdiArea*>()->subWindowList().constFirst()->widget();
+        for (QWidget* focus : {static_cast<QWidget*>(shown->findChild<QCalendarWidget*>()),
+                               static_cast<QWidget*>(shown->findChild<QLineEdit*>())}) {
             focus->setFocus();
             runLoop(1000);
             const measure::Idle idle = measure::idleFor(seconds * 1000);
@@ -155,17 +275,16 @@ int main(int argc, char* argv[])
         }
         return 0;
     }
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (mode == u"print-pdf") {
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(arguments.value(1));
-        return printRuns(*printer, arguments.value(2).toInt());
-    }
+    if (mode == u"step")
+        return stepRuns(window, arguments.value(1).toInt());
+    if (mode == u"print-pdf")
+        return printPdfRuns(arguments.value(1), arguments.value(2).toInt());
     if (mode == u"print-queue") {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setPrinterName(arguments.value(1));
         return printRuns(*printer, arguments.value(2).toInt());
     }
     std::fprintf(stderr, "usage: likozor_bare [idle SECONDS | print-pdf FILE RUNS | "
-                         "print-queue QUEUE RUNS]\n");
+                         "print-queue QUEUE RUNS | step RUNS]\n");
     return 2;
 }
