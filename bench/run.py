@@ -30,6 +30,8 @@ import time
 
 QUEUE = "LikozorBench"
 FRAME_MS = 1000 / 60
+# The most the program may cost against the bare program of its design, figure by figure.
+LIMIT = 1.05
 
 
 def spread(values):
@@ -233,11 +235,13 @@ def main():
     lines = [f"{options.runs} runs each; min / median / max. Ratio is program / bare program "
              "(start-up: per pair of runs; print: per pair of turns, each the median of 3 prints after a warm-up print; idle: each page against the bare program with the caret alike, the table below).",
              "",
-             "| figure | program (median) | bare (median) | ratio min / median / max |",
-             "|---|---|---|---|"]
+             f"| figure | program (median) | bare (median) | ratio min / median / max | "
+             f"median ratio at most {LIMIT} |",
+             "|---|---|---|---|---|"]
     for title, unit, ours, theirs, ratios in rows:
         lines.append(f"| {title} | {statistics.median(ours):.2f} {unit} | "
-                     f"{statistics.median(theirs):.2f} {unit} | {fmt(ratios)} |")
+                     f"{statistics.median(theirs):.2f} {unit} | {fmt(ratios)} | "
+                     f"{'yes' if statistics.median(ratios) <= LIMIT else 'no'} |")
     if driverless:
         ours, lp, drawing = driverless
         lines += ["", "Print to the driverless printer found on the network, from the command to "
