@@ -92,8 +92,10 @@ bool SmallDisk::shell(const QString& script) const
     QStringList arguments;
     QString program = u"sh"_s;
     if (m_mountsOf > 0) {
+        // With that process's root too: entering a mount namespace sets the root to the
+        // namespace's own, outside a chroot the process may run in.
         program = u"nsenter"_s;
-        arguments << u"-t"_s << QString::number(m_mountsOf) << u"-m"_s << u"sh"_s;
+        arguments << u"-t"_s << QString::number(m_mountsOf) << u"-m"_s << u"-r"_s << u"sh"_s;
     }
     arguments << u"-c"_s << script;
     QProcess process;
