@@ -1,11 +1,11 @@
 #include "calendaraccessible.h"
 
-#include "monthview.h"
-
 #include <core/mainmdl.h>
+#include <forms/qtinternals.h>
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QCalendarWidget>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QPointer>
@@ -13,6 +13,15 @@
 using namespace Qt::StringLiterals;
 
 namespace wizard {
+
+QString shownMonthText(QCalendarWidget& calendar)
+{
+    const QString bar = forms::qtinternals::calendarBarText(calendar);
+    if (!bar.isEmpty())
+        return bar;
+    return calendar.locale().standaloneMonthName(calendar.monthShown()) + u' ' +
+           QString::number(calendar.yearShown());
+}
 
 QString spokenDate(QDate date)
 {
@@ -32,7 +41,7 @@ constexpr int daysInWeek = 7;
 class CellAccessible final : public QAccessibleInterface, public QAccessibleTableCellInterface
 {
 public:
-    CellAccessible(QAbstractItemView* view, MonthView* calendar, int row, int column)
+    CellAccessible(QAbstractItemView* view, QCalendarWidget* calendar, int row, int column)
         : m_view(view)
         , m_calendar(calendar)
         , m_row(row)
@@ -170,7 +179,7 @@ private:
     }
 
     QPointer<QAbstractItemView> m_view;
-    QPointer<MonthView> m_calendar;
+    QPointer<QCalendarWidget> m_calendar;
     int m_row;
     int m_column;
 };
@@ -180,7 +189,7 @@ private:
 class TableAccessible final : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
-    TableAccessible(QAbstractItemView* view, MonthView* calendar)
+    TableAccessible(QAbstractItemView* view, QCalendarWidget* calendar)
         : QAccessibleWidget(view, QAccessible::Table)
         , m_calendar(calendar)
     {
@@ -204,7 +213,7 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Description && m_calendar)
-            return MonthView::shownMonthText(*m_calendar);
+            return shownMonthText(*m_calendar);
         return QAccessibleWidget::text(kind);
     }
 
@@ -311,7 +320,7 @@ private:
         return cell;
     }
 
-    QPointer<MonthView> m_calendar;
+    QPointer<QCalendarWidget> m_calendar;
     mutable QHash<int, QAccessible::Id> m_cells;
 };
 
@@ -326,7 +335,7 @@ QList<QAccessibleInterface*> CellAccessible::columnHeaderCells() const
 QAccessibleInterface* calendarTable(const QString&, QObject* object)
 {
     auto* view = qobject_cast<QAbstractItemView*>(object);
-    auto* calendar = view ? qobject_cast<MonthView*>(view->parentWidget()) : nullptr;
+    auto* calendar = view ? qobject_cast<QCalendarWidget*>(view->parentWidget()) : nullptr;
     if (!calendar || calendar->focusProxy() != view)
         return nullptr;
     return new TableAccessible(view, calendar);

@@ -3,11 +3,13 @@
 #include <QDate>
 #include <QString>
 
+class QCalendarWidget;
 class QWidget;
 
 namespace wizard {
 
-class MonthView;
+// The month and year on view as the calendar's navigation bar shows them: "апрель 1980".
+QString shownMonthText(QCalendarWidget& calendar);
 
 // A date as a screen reader says it, as the result sheet writes it: "15 марта 1965".
 QString spokenDate(QDate date);

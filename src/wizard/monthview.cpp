@@ -124,15 +124,6 @@ MonthView::MonthView(QWidget* parent)
     m_saidPage = shownMonthText(*this);
 }
 
-QString MonthView::shownMonthText(MonthView& calendar)
-{
-    const QString bar = forms::qtinternals::calendarBarText(calendar);
-    if (!bar.isEmpty())
-        return bar;
-    return calendar.locale().standaloneMonthName(calendar.monthShown()) + u' ' +
-           QString::number(calendar.yearShown());
-}
-
 void MonthView::pageMayHaveTurned()
 {
     // A turn made while the calendar is out of sight (the page's design date) is nobody's news.

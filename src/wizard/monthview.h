@@ -44,9 +44,6 @@ public:
     // Whether Enter refused the date being typed: not a whole date, or outside the range.
     bool typedDateRefused() const { return m_refused; }
 
-    // The month and year on view as the navigation bar shows them: "апрель 1980".
-    static QString shownMonthText(MonthView& calendar);
-
     // A typed date: day, month and four-digit year, with separators or as eight digits.
     // Null when the text is not a whole valid date.
     static QDate parseTyped(const QString& text);
