@@ -368,10 +368,11 @@ void MonthView::fitToBox()
     // so its buttons are summed here.
     const QList<QToolButton*> buttons = m_navigationBar->findChildren<QToolButton*>();
     const QList<QWidget*> barParts(buttons.cbegin(), buttons.cend());
-    auto* month = m_navigationBar->findChild<QToolButton*>(u"qt_calendar_monthbutton"_s);
+    using forms::qtinternals::CalendarButton;
+    QToolButton* month = forms::qtinternals::calendarButton(*this, CalendarButton::Month);
     QList<QToolButton*> arrows;
-    for (const char* name : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"}) {
-        if (auto* arrow = m_navigationBar->findChild<QToolButton*>(QString::fromLatin1(name)))
+    for (const CalendarButton side : {CalendarButton::PreviousMonth, CalendarButton::NextMonth}) {
+        if (QToolButton* arrow = forms::qtinternals::calendarButton(*this, side))
             arrows.append(arrow);
     }
     if (m_arrowSize.isEmpty() && !arrows.isEmpty())

@@ -141,9 +141,14 @@ void calendarWhole(wizard::MonthView* calendar)
     calendar->setCurrentPage(1980, 9);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QRect taken;
-    for (const char* name : {"qt_calendar_prevmonth", "qt_calendar_monthbutton",
-                             "qt_calendar_yearbutton", "qt_calendar_nextmonth"}) {
-        auto* button = calendar->findChild<QToolButton*>(QString::fromLatin1(name));
+    using forms::qtinternals::CalendarButton;
+    const std::pair<const char*, CalendarButton> bar[] = {
+        {"previous month", CalendarButton::PreviousMonth},
+        {"month", CalendarButton::Month},
+        {"year", CalendarButton::Year},
+        {"next month", CalendarButton::NextMonth}};
+    for (const auto& [name, part] : bar) {
+        QToolButton* button = forms::qtinternals::calendarButton(*calendar, part);
         QVERIFY(button);
         const QRect place(button->mapTo(calendar, QPoint()), button->size());
         QVERIFY2(calendar->rect().contains(place) && !place.intersects(taken) &&

@@ -275,7 +275,7 @@ void CalendarTest::aClickDropsTheTypedDate()
         QVERIFY(day.isValid());
         clickAt(view->viewport(), view->visualRect(day).center());
     } else if (target == u"next"_s) {
-        QToolButton* arrow = navigation(calendar, "qt_calendar_nextmonth");
+        QToolButton* arrow = navigation(calendar, CalendarButton::NextMonth);
         QVERIFY(
             strip->geometry().intersects(QRect(arrow->mapTo(calendar, QPoint()), arrow->size())));
         clickAt(arrow, arrow->rect().center());
