@@ -8,7 +8,11 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QStyleOption>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -311,6 +315,30 @@ void IconCacheStyle::drawComplexControl(ComplexControl control, const QStyleOpti
     const QString title = bar->fontMetrics.elidedText(bar->text, Qt::ElideRight, label.width() - 2);
     painter->drawText(label.adjusted(1, 0, -1, 0), Qt::AlignCenter | Qt::TextSingleLine, title);
     painter->restore();
+}
+
+int IconCacheStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                                const QWidget* widget) const
+{
+    const int value = QProxyStyle::pixelMetric(metric, option, widget);
+    if (metric != PM_ToolBarItemMargin && metric != PM_ToolBarFrameWidth)
+        return value;
+    const auto* bar = qobject_cast<const QToolBar*>(widget);
+    if (!bar || bar->orientation() != Qt::Horizontal ||
+        bar->minimumHeight() != bar->maximumHeight())
+        return value;
+    int tallest = 0;
+    for (const QToolButton* button : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+        if (button->minimumHeight() == button->maximumHeight())
+            tallest = std::max(tallest, button->maximumHeight());
+    }
+    if (tallest == 0)
+        return value;
+    // The buttons stand the two margins, the frame's and the items', below the toolbar's top.
+    const int room = std::max(0, bar->maximumHeight() - tallest);
+    const int frame =
+        std::min(QProxyStyle::pixelMetric(PM_ToolBarFrameWidth, option, widget), room);
+    return metric == PM_ToolBarFrameWidth ? frame : std::min(value, room - frame);
 }
 
 } // namespace app

@@ -35,6 +35,11 @@ public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                             QPainter* painter, const QWidget* widget = nullptr) const override;
 
+    // A toolbar of fixed height keeps its buttons of fixed height whole: the margin above them is
+    // at most what the height leaves (Breeze's would push them past the toolbar's lower edge).
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override;
+
 private:
     // How an outlined primitive is drawn for one size, state, palette and face: as the base
     // style draws it, as that drawing made bolder (the image), or with an outline added.

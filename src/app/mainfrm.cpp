@@ -183,6 +183,10 @@ void MainFrm::createToolbar()
         widget->setAccessibleName(command->iconText().trimmed());
         widget->setAccessibleDescription(command->toolTip().trimmed());
     }
+    // The toolbar takes its margins from the style as it is made, before it has buttons; asked
+    // again now, the application's style leaves the buttons room within the design's height.
+    QEvent styleChange(QEvent::StyleChange);
+    QCoreApplication::sendEvent(Toolbar1, &styleChange);
 }
 
 void MainFrm::createStatusBar()

@@ -3,6 +3,7 @@
 #include "surveydriver.h"
 #include "trywait.h"
 
+#include <app/mainfrm.h>
 #include <forms/controls.h>
 #include <forms/forms.h>
 #include <forms/qtinternals.h>
@@ -23,6 +24,7 @@
 #include <QStyleOptionButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -173,6 +175,8 @@ private Q_SLOTS:
 
     void etchedRuleAndBoxFramesDrawn_data();
     void etchedRuleAndBoxFramesDrawn();
+    void toolbarButtonsWhole_data();
+    void toolbarButtonsWhole();
 
 private:
     fixture::MainWindow m_main;
@@ -320,6 +324,38 @@ void TestScales::etchedRuleAndBoxFramesDrawn()
     QVERIFY2(cut.isEmpty(), qPrintable(cut));
     if (page == 0)
         calendarWhole(Forms::get<TestFrm>().MonthView1);
+}
+
+void TestScales::toolbarButtonsWhole_data()
+{
+    QTest::addColumn<QString>("style");
+    for (const QString& style : fixture::installedStyles())
+        QTest::addRow("%s", qPrintable(style)) << style;
+}
+
+void TestScales::toolbarButtonsWhole()
+{
+    // A style's margin round a toolbar's buttons may be more than the design's height leaves
+    // (Breeze's is): the buttons still stand whole inside the toolbar.
+    QFETCH(QString, style);
+    fixture::useStyle(style);
+    QVERIFY(m_main.open());
+    const auto* bar = m_main->findChild<QToolBar*>(u"Toolbar1"_s);
+    QVERIFY(bar);
+    int buttons = 0;
+    for (const QToolButton* button : bar->findChildren<QToolButton*>()) {
+        if (!button->isVisibleTo(bar))
+            continue;
+        ++buttons;
+        QVERIFY2(bar->rect().contains(button->geometry()),
+                 qPrintable(u"%1 at %2,%3 %4 × %5 in a toolbar %6 high"_s.arg(button->text())
+                                .arg(button->x())
+                                .arg(button->y())
+                                .arg(button->width())
+                                .arg(button->height())
+                                .arg(bar->height())));
+    }
+    QCOMPARE(buttons, 4);
 }
 
 QTEST_MAIN(TestScales)
