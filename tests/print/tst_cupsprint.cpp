@@ -3,6 +3,7 @@
 #include "pausedscheduler.h"
 #include "pdftools.h"
 #include "rerun.h"
+#include "schedulercommands.h"
 #include "setupdriver.h"
 #include "smalldisk.h"
 #include "templatesheet.h"
@@ -36,6 +37,8 @@
 #include <optional>
 
 using namespace Qt::StringLiterals;
+using schedulercommands::addQueue;
+using schedulercommands::run;
 
 // Printing through a real CUPS scheduler with a PDF queue. The scheduler is the test's own
 // (see cups-harness.sh): the test adds, stops and removes its queues freely.
@@ -84,8 +87,6 @@ private:
     // The jobs since the test function began, finished or not.
     QList<Job> jobs() const;
     Job waitForOnlyJob() const;
-    static bool run(const QString& program, const QStringList& arguments);
-    static bool addQueue(const QString& name);
     static QString spooledDocument(int job);
     // The job's attributes at the scheduler, as text.
     static QMap<QString, QString> jobAttributes(int job);
@@ -971,24 +972,6 @@ TestCupsPrint::Job TestCupsPrint::waitForOnlyJob() const
         TRY_VERIFY_WITH_TIMEOUT(finished(), 20000);
     }();
     return jobs().value(0);
-}
-
-bool TestCupsPrint::run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-        qWarning().noquote() << program << arguments.join(u' ')
-                             << "failed:" << process.readAllStandardError();
-        return false;
-    }
-    return true;
-}
-
-bool TestCupsPrint::addQueue(const QString& name)
-{
-    return run(u"lpadmin"_s, {u"-p"_s, name, u"-v"_s, qEnvironmentVariable("LIKOZOR_CUPS_DEVICE"),
-                              u"-m"_s, qEnvironmentVariable("LIKOZOR_CUPS_MODEL"), u"-E"_s});
 }
 
 QString TestCupsPrint::spooledDocument(int job)

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "pausedscheduler.h"
 #include "rerun.h"
+#include "schedulercommands.h"
 #include "surveydriver.h"
 #include "trywait.h"
 #include "warningcatcher.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -47,18 +47,6 @@ private:
 namespace {
 
 const QString Queue = u"Likozor_PDF"_s;
-
-bool run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-        qWarning().noquote() << program << arguments.join(u' ')
-                             << "failed:" << process.readAllStandardError();
-        return false;
-    }
-    return true;
-}
 
 // The screen's own pixels of a place in Qt's, which are larger where Qt scales (at 120 dpi).
 QPointF native(QPointF global)
@@ -125,9 +113,8 @@ void TestPrintDesktop::initTestCase()
         QSKIP("needs the X server of x-harness.sh");
     QVERIFY2(!qEnvironmentVariableIsEmpty("LIKOZOR_CUPS_SCHEDULER_PID"),
              "run under cups-harness.sh");
-    QVERIFY(run(u"lpadmin"_s, {u"-p"_s, Queue, u"-v"_s, qEnvironmentVariable("LIKOZOR_CUPS_DEVICE"),
-                               u"-m"_s, qEnvironmentVariable("LIKOZOR_CUPS_MODEL"), u"-E"_s}));
-    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, Queue}));
+    QVERIFY(schedulercommands::addQueue(Queue));
+    QVERIFY(schedulercommands::run(u"lpadmin"_s, {u"-d"_s, Queue}));
 }
 
 void TestPrintDesktop::init()
