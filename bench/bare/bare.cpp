@@ -197,13 +197,16 @@ void printPage(QPrinter& printer)
     drawPage(painter, printer.resolution());
 }
 
-int printRuns(QPrinter& printer, int runs)
+// Times the runs of one print, the first left out as the one that loads what prints need;
+// 1 as soon as one fails, as the program's exit status.
+template <typename Print> int timedPrints(int runs, Print print)
 {
     QList<double> times;
     for (int run = 0; run <= runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        printPage(printer);
+        if (!print())
+            return 1;
         const double elapsed = double(timer.nsecsElapsed()) / 1e6;
         QCoreApplication::processEvents();
         if (run > 0)
@@ -213,17 +216,22 @@ int printRuns(QPrinter& printer, int runs)
     return 0;
 }
 
+int printRuns(QPrinter& printer, int runs)
+{
+    return timedPrints(runs, [&printer] {
+        printPage(printer);
+        return true;
+    });
+}
+
 // The page written whole into a PDF file or not at all: the file appears once it is complete,
 // and an earlier one stays as it was if the writing fails.
 int printPdfRuns(const QString& fileName, int runs)
 {
-    QList<double> times;
-    for (int run = 0; run <= runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
+    return timedPrints(runs, [&fileName] {
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly))
-            return 1;
+            return false;
         {
             QPdfWriter writer(&file);
             writer.setResolution(1200);
@@ -231,15 +239,8 @@ int printPdfRuns(const QString& fileName, int runs)
             QPainter painter(&writer);
             drawPage(painter, writer.resolution());
         }
-        if (!file.commit())
-            return 1;
-        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-        QCoreApplication::processEvents();
-        if (run > 0)
-            times.append(elapsed);
-    }
-    printList("print_ms", times);
-    return 0;
+        return file.commit();
+    });
 }
 
 } // namespace
