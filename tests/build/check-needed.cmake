@@ -1,7 +1,9 @@
-# cmake -DREADELF=<readelf> -DFILE=<binary> -DFORBIDDEN=<name;...> -P check-needed.cmake
-# Fails when the binary needs a shared library whose name contains one of the forbidden names.
-if(NOT READELF OR NOT FILE OR NOT FORBIDDEN)
-    message(FATAL_ERROR "READELF, FILE and FORBIDDEN must be given")
+# cmake -DREADELF=<readelf> -DFILE=<binary> [-DFORBIDDEN=<name;...>] [-DREQUIRED=<name;...>]
+#       -P check-needed.cmake
+# Fails when the binary needs a shared library whose name contains one of the forbidden names,
+# or needs none whose name contains a required one.
+if(NOT READELF OR NOT FILE OR (NOT FORBIDDEN AND NOT REQUIRED))
+    message(FATAL_ERROR "READELF, FILE and FORBIDDEN or REQUIRED must be given")
 endif()
 
 execute_process(COMMAND "${READELF}" -d "${FILE}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
@@ -28,5 +30,11 @@ if(faults)
     list(JOIN faults ", " report)
     message(FATAL_ERROR "${FILE} needs ${report}")
 endif()
+foreach(name IN LISTS REQUIRED)
+    string(FIND "${needed}" "${name}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${FILE} does not need ${name}")
+    endif()
+endforeach()
 list(JOIN needed ", " report)
 message(STATUS "${FILE} needs only ${report}")

@@ -14,6 +14,7 @@
 #include <print/conversation.h>
 #include <print/printing.h>
 #include <print/printsetupdialog.h>
+#include <print/servicemodule.h>
 #include <sheet/printfrm.h>
 #include <sheet/sheetlabel.h>
 #include <wizard/testfrm.h>
@@ -26,9 +27,11 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +72,8 @@ private Q_SLOTS:
     void printsTheAgeAfterARightToLeftName_data();
     void printsTheAgeAfterARightToLeftName();
     void warnsWithoutAPrinterAndLeavesTheSheet();
+    void warnsWithoutItsPrintModule_data();
+    void warnsWithoutItsPrintModule();
     void setupOpensFromToolbarAndMenu_data();
     void setupOpensFromToolbarAndMenu();
     void surveyByKeysWhateverTheLocale();
@@ -78,6 +83,9 @@ private:
     QList<pdftools::Page> pressPrint(const QString& name);
     // The sheet composed again, as after the About box closes.
     void recompose();
+
+    // Whether the print service's library is mapped into this process.
+    static bool printServiceMapped();
 
     const QString m_servicePath;
     fixture::MainWindow m_main;
@@ -181,8 +189,10 @@ void TestPrintResult::leavesThePrintServiceAloneUntilAskedToPrint()
     TRY_VERIFY(m_main->PrintResult->isEnabled());
     QCoreApplication::processEvents();
     // Nothing has asked the print service through the start and a finished survey: a request
-    // there would slow every start, and hold it up where the service keeps silent.
+    // there would slow every start, and hold it up where the service keeps silent. Nor is
+    // its library loaded: it comes with the first print.
     QCOMPARE(connections, 0);
+    QVERIFY(!printServiceMapped());
 
     // The print to the default queue asks the service, hears nothing and gives up.
     m_main->printing().setSettings({});
@@ -195,6 +205,7 @@ void TestPrintResult::leavesThePrintServiceAloneUntilAskedToPrint()
     }
     const qint64 took = printing.elapsed();
     QVERIFY(connections >= 1);
+    QVERIFY(printServiceMapped());
     QVERIFY2(took < print::SilenceMs + print::Conversation::MarginMs + 2000,
              qPrintable(u"the print gave up after %1 ms"_s.arg(took)));
     QCOMPARE(closingWord().caption(), u"глазами."_s);
@@ -328,6 +339,55 @@ void TestPrintResult::warnsWithoutAPrinterAndLeavesTheSheet()
     QCOMPARE(closingWord().caption(), u"глазами."_s);
     // The sheet is active again once the box is closed.
     TRY_VERIFY(m_main->PrintResult->isEnabled());
+}
+
+void TestPrintResult::warnsWithoutItsPrintModule_data()
+{
+    QTest::addColumn<QString>("module");
+    QTest::newRow("missing") << m_dir.filePath(u"no-such-module.so"_s);
+    QTest::newRow("not a library") << QFINDTESTDATA("tst_printresult.cpp");
+    QTest::newRow("a library of another's")
+        << QLibraryInfo::path(QLibraryInfo::LibrariesPath) + u"/libQt6Core.so.6"_s;
+}
+
+// A module lost or damaged by an update ends the print and printer setup in the warning, and
+// the program prints again once it is back, without a restart.
+void TestPrintResult::warnsWithoutItsPrintModule()
+{
+    QFETCH(QString, module);
+    const QString installed = print::service::moduleFile();
+    print::service::setModuleFile(module);
+    const auto restore = qScopeGuard([&] { print::service::setModuleFile(installed); });
+    m_main->printing().setSettings({});
+    {
+        WarningCatcher warning;
+        QTest::keyClick(m_main.get(), Qt::Key_P, Qt::ControlModifier);
+        QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
+    }
+    QCOMPARE(closingWord().caption(), u"глазами."_s);
+    {
+        WarningCatcher warning;
+        QVERIFY(!m_main->printing().printerSetup());
+        QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
+    }
+
+    // Back in place: with no print service there, setup still opens, for a print to a file.
+    print::service::setModuleFile(installed);
+    bool opened = false;
+    forms::Modal::setNextAnswer([&](QDialog& dialog) {
+        opened = qobject_cast<print::PrintSetupDialog*>(&dialog) != nullptr;
+        return setupdriver::press(dialog, QDialogButtonBox::Cancel);
+    });
+    QVERIFY(!m_main->printing().printerSetup());
+    QVERIFY(opened);
+}
+
+bool TestPrintResult::printServiceMapped()
+{
+    QFile maps(u"/proc/self/maps"_s);
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    return maps.readAll().contains("/libcups.so");
 }
 
 void TestPrintResult::setupOpensFromToolbarAndMenu_data()

@@ -1,0 +1,90 @@
+#include "servicemodule.h"
+
+#include "printererror.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace print::service {
+
+namespace {
+
+std::mutex moduleMutex;
+QString chosenFile;
+const Calls* loaded = nullptr;
+
+QString defaultFile()
+{
+    const QString installed = QStringLiteral(LIKOZOR_PRINT_MODULE_INSTALLED);
+#ifdef LIKOZOR_PRINT_MODULE_BUILT
+    // A program run from the build tree takes the module built with it, never an installed one
+    // of another version.
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    const QString installedProgram =
+        QFileInfo(QStringLiteral(LIKOZOR_INSTALLED_PROGRAM)).canonicalFilePath();
+    if (installedProgram.isEmpty() || program != installedProgram)
+        return QStringLiteral(LIKOZOR_PRINT_MODULE_BUILT);
+#endif
+    return installed;
+}
+
+// Loads the module once; a module that could not be loaded is tried again at the next call,
+// so that installing it mends the program without a restart.
+const Calls& calls()
+{
+    const std::lock_guard lock(moduleMutex);
+    if (loaded)
+        return *loaded;
+    const QString file = chosenFile.isEmpty() ? defaultFile() : chosenFile;
+    // Kept loaded for the rest of the run: its threads may still be ending a given-up print.
+    auto* library = new QLibrary(file);
+    const auto function = reinterpret_cast<CallsFunction>(library->resolve(CallsSymbol));
+    const Calls* given = function ? function() : nullptr;
+    if (!given || !given->printers || !given->choices || !given->print) {
+        const QString reason = library->errorString();
+        library->unload();
+        delete library;
+        throw PrinterError(u"the print service's module cannot be loaded: "_s + file + u": "_s +
+                           reason);
+    }
+    loaded = given;
+    return *loaded;
+}
+
+} // namespace
+
+QString moduleFile()
+{
+    const std::lock_guard lock(moduleMutex);
+    return chosenFile.isEmpty() ? defaultFile() : chosenFile;
+}
+
+void setModuleFile(const QString& file)
+{
+    const std::lock_guard lock(moduleMutex);
+    chosenFile = file;
+    loaded = nullptr;
+}
+
+QList<Printer> printers(Conversation& conversation)
+{
+    return calls().printers(conversation);
+}
+
+Choices choices(const QString& name, Conversation& conversation)
+{
+    return calls().choices(name, conversation);
+}
+
+void print(const PrintSettings& settings, const QString& title, Conversation& conversation)
+{
+    calls().print(settings, title, conversation);
+}
+
+} // namespace print::service
