@@ -4,7 +4,7 @@
 // bench/run.py runs it and compares with the bare program.
 //
 //   likozor_bench compose RUNS | print-pdf FILE RUNS | print-queue QUEUE RUNS | idle SECONDS
-//                 | soak SURVEYS | memory | steps RUNS
+//                 | setup RUNS | soak SURVEYS | memory | steps RUNS
 //
 // Every figure goes to standard output as "name value value ...", one line each.
 
@@ -244,8 +244,30 @@ int printRuns(MainFrm& mainFrm, int runs)
         }
         if (run > 0)
             times.append(elapsed);
+        else
+            printList("first_print_ms", {elapsed});
     }
     printList("print_ms", times);
+    return 0;
+}
+
+// From the printer-setup command to its dialog painted, the first time (the print service's
+// module loads then) and the times after.
+int setupRuns(MainFrm& mainFrm, int runs)
+{
+    measure::DialogShown shown;
+    QList<double> times;
+    for (int run = 0; run <= runs; ++run) {
+        const double time = shown.time([&mainFrm] { mainFrm.PrintSetup_Click(); });
+        if (time < 0)
+            return 1;
+        if (run == 0)
+            printList("first_setup_ms", {time});
+        else
+            times.append(time);
+        runLoop(50);
+    }
+    printList("setup_ms", times);
     return 0;
 }
 
@@ -428,6 +450,8 @@ int main(int argc, char* argv[])
         status = steps(number(1));
     } else if (mode == u"soak") {
         status = soak(mainFrm, number(1));
+    } else if (mode == u"setup") {
+        status = setupRuns(mainFrm, number(1));
     } else if (completeSurvey()) {
         if (visibleSheetLabels() != int(page<PrintFrm>().Label1.size())) {
             std::fprintf(stderr, "likozor_bench: %d of the sheet's labels show, not all\n",
@@ -453,8 +477,8 @@ int main(int argc, char* argv[])
     }
     if (status == 2)
         std::fprintf(stderr, "usage: likozor_bench compose RUNS | print-pdf FILE RUNS | "
-                             "print-queue QUEUE RUNS | idle SECONDS | soak SURVEYS | "
-                             "steps RUNS\n");
+                             "print-queue QUEUE RUNS | setup RUNS | idle SECONDS | "
+                             "soak SURVEYS | steps RUNS\n");
     forms::Forms::instance().reset();
     return status;
 }

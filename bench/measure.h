@@ -3,6 +3,10 @@
 // What the benchmark program and the bare program both need to measure alike and to report
 // their figures to bench/run.py. Header only, so that the bare program links nothing of ours.
 
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QList>
 #include <QThreadPool>
@@ -12,6 +16,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 namespace measure {
 
@@ -60,6 +65,47 @@ inline Idle idleFor(int milliseconds)
     const double seconds = milliseconds / 1000.0;
     return {(cpuSeconds() - cpu) / seconds * 1000.0, (wakeUps() - woken) / seconds};
 }
+
+// Notes when a dialog window first paints, then closes it as Cancel does.
+class DialogShown final : public QObject
+{
+public:
+    DialogShown() { QCoreApplication::instance()->installEventFilter(this); }
+    ~DialogShown() override { QCoreApplication::instance()->removeEventFilter(this); }
+    Q_DISABLE_COPY_MOVE(DialogShown)
+
+    // From the call of `open`, which returns once its dialog is closed, to the dialog's first
+    // paint, in milliseconds; negative if no dialog showed within 60 s.
+    double time(const std::function<void()>& open)
+    {
+        m_shownAt = -1;
+        m_timer.start();
+        QTimer::singleShot(60000, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        open();
+        return m_shownAt;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || m_shownAt >= 0 || !watched->isWidgetType())
+            return false;
+        auto* dialog = qobject_cast<QDialog*>(static_cast<QWidget*>(watched)->window());
+        if (!dialog)
+            return false;
+        m_shownAt = double(m_timer.nsecsElapsed()) / 1e6;
+        // Closed once this paint has reached the screen.
+        QTimer::singleShot(0, dialog, &QDialog::reject);
+        return false;
+    }
+
+private:
+    QElapsedTimer m_timer;
+    double m_shownAt = -1;
+};
 
 // One line of figures for bench/run.py: a name, then the values.
 inline void printList(const char* name, const QList<double>& values)

@@ -10,7 +10,8 @@ with openbox, and runs:
     handled its first expose (painted and flushed) and then quits; wall time is from just
     before the process is spawned, CPU time to that moment, peak memory is the child's
     ru_maxrss;
-  * composition of the sheet on activation, prints to a PDF file and through the queue, a print
+  * composition of the sheet on activation, prints to a PDF file and through the queue (the
+    first print of a run apart), printer setup from the command to its dialog painted, a print
     to the harness's driverless printer beside `lp` of the same PDF, idle
     CPU and wake-ups on each page, memory over many surveys and what start-up holds form by
     form, in process (likozor_bench, likozor_bare);
@@ -30,8 +31,14 @@ import time
 
 QUEUE = "LikozorBench"
 FRAME_MS = 1000 / 60
-# The most the program may cost against the bare program of its design, figure by figure.
-LIMIT = 1.05
+# The ratio to the bare program each figure should stay within: memory a little above it,
+# everything timed at or below it.
+MEMORY_LIMIT = 1.05
+TIME_LIMIT = 1.0
+
+
+def limit_of(unit):
+    return MEMORY_LIMIT if unit == "MiB" else TIME_LIMIT
 
 
 def spread(values):
@@ -152,15 +159,38 @@ def main():
             # The two programs take turns, a few prints each, so that a pair of figures comes
             # from the same moment of a machine whose speed drifts.
             ours, theirs = [], []
+            first = {id(ours): [], id(theirs): []}
             for round_ in range(options.runs):
                 order = [(ours, inside), (theirs, bare)]
                 if round_ % 2:
                     order.reverse()
                 for figures, executable in order:
-                    prints = run_checked([executable, mode, target, "3"], env, 300)["print_ms"]
-                    figures.append(statistics.median(prints))
-            ratios = [a / b for a, b in zip(ours, theirs)]
-            rows.append((title, "ms", ours, theirs, ratios))
+                    printed = run_checked([executable, mode, target, "3"], env, 300)
+                    figures.append(statistics.median(printed["print_ms"]))
+                    first[id(figures)].append(printed["first_print_ms"][0])
+            rows.append((title, "ms", ours, theirs, [a / b for a, b in zip(ours, theirs)]))
+            if mode == "print-queue":
+                # The first print of a run loads what printing needs: the program its print
+                # module, the bare program Qt's print support and its CUPS plug-in.
+                mine, bare_first = first[id(ours)], first[id(theirs)]
+                rows.append(("first print after start-up, to a CUPS queue", "ms", mine, bare_first,
+                             [a / b for a, b in zip(mine, bare_first)]))
+
+        # Printer setup, from the command to its dialog painted: the first of a run, and the
+        # median of 3 after it; the bare program shows Qt's print dialog.
+        shown = {"program": ([], []), "bare": ([], [])}
+        for round_ in range(options.runs):
+            order = [("program", inside), ("bare", bare)]
+            if round_ % 2:
+                order.reverse()
+            for name, executable in order:
+                figures = run_checked([executable, "setup", "3"], env, 300)
+                shown[name][0].append(figures["first_setup_ms"][0])
+                shown[name][1].append(statistics.median(figures["setup_ms"]))
+        for index, title in ((0, "printer setup shown, first of a run"),
+                             (1, "printer setup shown, after the first")):
+            mine, theirs = shown["program"][index], shown["bare"][index]
+            rows.append((title, "ms", mine, theirs, [a / b for a, b in zip(mine, theirs)]))
 
         # A driverless printer found on the network (when the harness has one): from the print
         # command to the job at the scheduler, beside `lp` of the same PDF, in turn.
@@ -236,12 +266,13 @@ def main():
              "(start-up: per pair of runs; print: per pair of turns, each the median of 3 prints after a warm-up print; idle: each page against the bare program with the caret alike, the table below).",
              "",
              f"| figure | program (median) | bare (median) | ratio min / median / max | "
-             f"median ratio at most {LIMIT} |",
+             "median ratio within the limit |",
              "|---|---|---|---|---|"]
     for title, unit, ours, theirs, ratios in rows:
+        limit = limit_of(unit)
         lines.append(f"| {title} | {statistics.median(ours):.2f} {unit} | "
                      f"{statistics.median(theirs):.2f} {unit} | {fmt(ratios)} | "
-                     f"{'yes' if statistics.median(ratios) <= LIMIT else 'no'} |")
+                     f"{'yes' if statistics.median(ratios) <= limit else 'no'} (≤ {limit}) |")
     if driverless:
         ours, lp, drawing = driverless
         lines += ["", "Print to the driverless printer found on the network, from the command to "

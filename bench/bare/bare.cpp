@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,8 +27,11 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSaveFile>
 #include <QStatusBar>
 #include <QStyle>
@@ -35,7 +39,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,15 +54,67 @@ using measure::runLoop;
 
 constexpr int Children = 8;
 
-// A child window of the survey's least: a calendar, a line edit and a forward button, whose own
-// timer enables the button while the line edit holds text.
-QWidget* createChild()
+// What a child window asks, as the survey's pages do: the first a calendar and a line edit,
+// the others a few check boxes, a text box or a few option buttons.
+enum class Asks
+{
+    CalendarAndLine,
+    CheckBoxes,
+    Text,
+    OptionButtons
+};
+
+Asks asksOf(int index)
+{
+    if (index == 0)
+        return Asks::CalendarAndLine;
+    constexpr Asks Cycle[] = {Asks::CheckBoxes, Asks::Text, Asks::OptionButtons};
+    return Cycle[(index - 1) % 3];
+}
+
+// A child window of the survey's least, whose own timer enables its forward button while it is
+// answered.
+QWidget* createChild(int index)
 {
     auto* child = new QWidget;
     auto* layout = new QVBoxLayout(child);
-    layout->addWidget(new QCalendarWidget);
-    auto* edit = new QLineEdit;
-    layout->addWidget(edit);
+    std::function<bool()> answered;
+    switch (asksOf(index)) {
+    case Asks::CalendarAndLine: {
+        layout->addWidget(new QCalendarWidget);
+        auto* edit = new QLineEdit;
+        layout->addWidget(edit);
+        answered = [edit] {
+            return !edit->text().isEmpty();
+        };
+        break;
+    }
+    case Asks::CheckBoxes:
+    case Asks::OptionButtons: {
+        QList<QAbstractButton*> buttons;
+        for (int choice = 0; choice < 5; ++choice) {
+            const QString caption = u"Ответ %1"_s.arg(choice + 1);
+            QAbstractButton* button = asksOf(index) == Asks::CheckBoxes
+                                          ? static_cast<QAbstractButton*>(new QCheckBox(caption))
+                                          : new QRadioButton(caption);
+            layout->addWidget(button);
+            buttons.append(button);
+        }
+        answered = [buttons] {
+            return std::any_of(buttons.begin(), buttons.end(),
+                               [](const QAbstractButton* button) { return button->isChecked(); });
+        };
+        break;
+    }
+    case Asks::Text: {
+        auto* text = new QPlainTextEdit;
+        layout->addWidget(text);
+        answered = [text] {
+            return !text->document()->isEmpty();
+        };
+        break;
+    }
+    }
     auto* forward = new QPushButton(u"Далее >"_s);
     forward->setObjectName(u"forward"_s);
     forward->setEnabled(false);
@@ -64,9 +122,27 @@ QWidget* createChild()
     auto* timer = new QTimer(child);
     timer->setInterval(100);
     QObject::connect(timer, &QTimer::timeout, forward,
-                     [edit, forward] { forward->setEnabled(!edit->text().isEmpty()); });
+                     [answered, forward] { forward->setEnabled(answered()); });
     timer->start();
     return child;
+}
+
+// Answers a child window as a respondent would.
+void answer(QWidget* child)
+{
+    if (auto* edit = child->findChild<QLineEdit*>())
+        edit->setText(u"ответ"_s);
+    if (auto* text = child->findChild<QPlainTextEdit*>())
+        text->setPlainText(u"ответ"_s);
+    if (auto* button = child->findChild<QAbstractButton*>(); button && button->isCheckable())
+        button->setChecked(true);
+}
+
+// Where the focus goes when a child window is shown: its first control.
+void focusFirst(QWidget* child)
+{
+    if (QWidget* first = child->nextInFocusChain(); first && child->isAncestorOf(first))
+        first->setFocus();
 }
 
 // Forward hides a child window and shows the next one in its place, at the same size.
@@ -80,7 +156,7 @@ void chain(const QList<QMdiSubWindow*>& windows)
             next->setGeometry(window->geometry());
             window->hide();
             next->show();
-            next->widget()->findChild<QLineEdit*>()->setFocus();
+            focusFirst(next->widget());
         });
     }
 }
@@ -106,7 +182,7 @@ void createWindow(QMainWindow& window)
     window.setCentralWidget(area);
     QList<QMdiSubWindow*> windows;
     for (int index = 0; index < Children; ++index) {
-        QMdiSubWindow* sub = area->addSubWindow(createChild());
+        QMdiSubWindow* sub = area->addSubWindow(createChild(index));
         sub->setWindowTitle(u"Окно %1"_s.arg(index));
         sub->resize(480, 400);
         if (index == 0)
@@ -141,7 +217,7 @@ int stepRuns(QMainWindow& window, int runs)
     std::vector<PaintCounter> counters(std::size_t(windows.size()));
     for (qsizetype index = 0; index < windows.size(); ++index) {
         windows[index]->widget()->installEventFilter(&counters[std::size_t(index)]);
-        windows[index]->widget()->findChild<QLineEdit*>()->setText(u"ответ"_s);
+        answer(windows[index]->widget());
     }
     runLoop(300);
     QList<double> times;
@@ -211,8 +287,34 @@ template <typename Print> int timedPrints(int runs, Print print)
         QCoreApplication::processEvents();
         if (run > 0)
             times.append(elapsed);
+        else
+            printList("first_print_ms", {elapsed});
     }
     printList("print_ms", times);
+    return 0;
+}
+
+// From the command to Qt's print dialog painted, the first time (Qt's print support loads
+// then) and the times after.
+int setupRuns(QMainWindow& window, int runs)
+{
+    measure::DialogShown shown;
+    QList<double> times;
+    for (int run = 0; run <= runs; ++run) {
+        const double time = shown.time([&window] {
+            QPrinter printer(QPrinter::HighResolution);
+            QPrintDialog dialog(&printer, &window);
+            dialog.exec();
+        });
+        if (time < 0)
+            return 1;
+        if (run == 0)
+            printList("first_setup_ms", {time});
+        else
+            times.append(time);
+        runLoop(50);
+    }
+    printList("setup_ms", times);
     return 0;
 }
 
@@ -278,6 +380,8 @@ int main(int argc, char* argv[])
     }
     if (mode == u"step")
         return stepRuns(window, arguments.value(1).toInt());
+    if (mode == u"setup")
+        return setupRuns(window, arguments.value(1).toInt());
     if (mode == u"print-pdf")
         return printPdfRuns(arguments.value(1), arguments.value(2).toInt());
     if (mode == u"print-queue") {
@@ -286,6 +390,6 @@ int main(int argc, char* argv[])
         return printRuns(*printer, arguments.value(2).toInt());
     }
     std::fprintf(stderr, "usage: likozor_bare [idle SECONDS | print-pdf FILE RUNS | "
-                         "print-queue QUEUE RUNS | step RUNS]\n");
+                         "print-queue QUEUE RUNS | setup RUNS | step RUNS]\n");
     return 2;
 }
