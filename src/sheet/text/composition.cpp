@@ -1,5 +1,6 @@
 #include "composition.h"
 
+#include <core/giventext.h>
 #include <core/linebreaks.h>
 
 #include <algorithm>
@@ -12,6 +13,12 @@ namespace {
 
 // The opening's last characters, "влияет  только", that give way to the plural verb.
 constexpr qsizetype singularEndingLength = 14;
+
+// A text that is not given stands as an empty one.
+QString given(const QString& typed)
+{
+    return core::isGiven(typed) ? typed : QString();
+}
 
 } // namespace
 
@@ -94,8 +101,8 @@ QString yearWord(int age)
 QString respondentLine(const QString& surname, const QString& name, const QString& patronymic,
                        int age)
 {
-    return singleLine(surname) + u' ' + singleLine(name) + u' ' + singleLine(patronymic) + u',' +
-           ageText(age) + yearWord(age);
+    return singleLine(given(surname)) + u' ' + singleLine(given(name)) + u' ' +
+           singleLine(given(patronymic)) + u',' + ageText(age) + yearWord(age);
 }
 
 QString qualities(const std::array<bool, 4>& ticked)
@@ -120,14 +127,14 @@ QString qualities(const std::array<bool, 4>& ticked)
 
 std::optional<QString> lackLine(const QString& text)
 {
-    if (text.isEmpty())
+    if (!core::isGiven(text))
         return std::nullopt;
     return u"это " + singleLine(text) + u'.';
 }
 
 std::optional<QString> valuedLine(const QString& text)
 {
-    if (text.isEmpty())
+    if (!core::isGiven(text))
         return std::nullopt;
     return singleLine(text) + u'.';
 }
@@ -148,7 +155,7 @@ ImageLines imageLines(std::optional<int> selectedOption, const QString& selected
 
 QString answerLine(const QString& text)
 {
-    return singleLine(text) + u'.';
+    return singleLine(given(text)) + u'.';
 }
 
 QString description(const Description& looks)

@@ -70,19 +70,21 @@ QString ageText(int age);
 // " года" or " лет" after the age.
 QString yearWord(int age);
 
-// "Петрова Анна Сергеевна, 21 года".
+// "Петрова Анна Сергеевна, 21 года". A name that is not given (core/giventext.h) stands as an
+// empty one.
 QString respondentLine(const QString& surname, const QString& name, const QString& patronymic,
                        int age);
 
 // Answer 1 from the four check boxes in page order, ending in " качества.".
 QString qualities(const std::array<bool, 4>& ticked);
 
-// Answer 2: "это " + text + "."; nothing when the text is empty, and then Label1(6) and
-// Label1(7) are hidden with their captions left alone.
+// Answer 2: "это " + text + "."; nothing when the text is not given (empty, or made only of
+// characters that draw nothing: core/giventext.h), and then Label1(6) and Label1(7) are hidden
+// with their captions left alone.
 std::optional<QString> lackLine(const QString& text);
 
-// Answer 3: text + "."; nothing when the text is empty, and then Label1(8) and Label1(9) are
-// hidden with their captions left alone.
+// Answer 3: text + "."; nothing when the text is not given, and then Label1(8) and Label1(9)
+// are hidden with their captions left alone.
 std::optional<QString> valuedLine(const QString& text);
 
 struct ImageLines
@@ -97,7 +99,7 @@ struct ImageLines
 ImageLines imageLines(std::optional<int> selectedOption, const QString& selectedCaption,
                       QStringView storedOpening = imageOpening);
 
-// Answers 5 and 6: text + ".", a lone "." for an empty text.
+// Answers 5 and 6: text + ".", a lone "." for a text not given.
 QString answerLine(const QString& text);
 
 // The teacher's outward looks chosen on the last page.
