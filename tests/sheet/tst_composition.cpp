@@ -36,6 +36,8 @@ private Q_SLOTS:
     void hiddenAnswers();
     void closedAnswers_data();
     void closedAnswers();
+    void answersOfNothingButControlsAreNotGiven_data();
+    void answersOfNothingButControlsAreNotGiven();
     void imageLines_data();
     void imageLines();
     void pluralOpeningIsCutFromTheStoredCaption();
@@ -295,6 +297,51 @@ void TestComposition::closedAnswers()
     QFETCH(QString, typed);
     QFETCH(QString, expected);
     QCOMPARE(answerLine(typed), expected);
+}
+
+void TestComposition::answersOfNothingButControlsAreNotGiven_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("given");
+
+    QTest::newRow("a start-of-heading control") << u"\u0001"_s << false;
+    QTest::newRow("a tab") << u"\t"_s << false;
+    QTest::newRow("the file, group and record separators") << u"\u001C\u001D\u001E"_s << false;
+    QTest::newRow("an escape and a delete") << u"\u001B\u007F"_s << false;
+    QTest::newRow("a C1 control") << u"\u0090"_s << false;
+    QTest::newRow("a byte order mark") << u"\uFEFF"_s << false;
+    QTest::newRow("the noncharacters U+FFFE and U+FFFF") << u"\uFFFE\uFFFF"_s << false;
+    QTest::newRow("a right-to-left override closed again") << u"\u202E\u202C"_s << false;
+    QTest::newRow("isolates and marks of direction") << u"\u2067\u200F\u2069\u200E"_s << false;
+    QTest::newRow("joiners, a zero-width space and a soft hyphen")
+        << u"\u200D\u200C\u200B\u00AD"_s << false;
+    QTest::newRow("a tag character beyond the first plane") << u"\U000E0041"_s << false;
+
+    QTest::newRow("a line break answers, as a newline") << u"\n"_s << true;
+    QTest::newRow("a line break answers, as a Windows line break") << u"\r\n"_s << true;
+    QTest::newRow("a line break answers, as a vertical tab") << u"\v"_s << true;
+    QTest::newRow("a line break answers, as a form feed") << u"\f"_s << true;
+    QTest::newRow("a line break answers, as a next line") << u"\u0085"_s << true;
+    QTest::newRow("a line break answers, as a line separator") << u"\u2028"_s << true;
+    QTest::newRow("a line break answers, as a paragraph separator") << u"\u2029"_s << true;
+    QTest::newRow("a space among controls answers") << u"\uFEFF \u0001"_s << true;
+    QTest::newRow("a no-break space answers") << u"\u00A0"_s << true;
+    QTest::newRow("a letter after a byte order mark answers") << u"\uFEFFда"_s << true;
+    QTest::newRow("an Arabic end-of-verse sign, a format character drawn, answers")
+        << u"\u06DD"_s << true;
+    QTest::newRow("an emoji answers") << u"\U0001F600"_s << true;
+}
+
+// The pages let none of these go forward; the sheet treats them as it does an empty answer.
+void TestComposition::answersOfNothingButControlsAreNotGiven()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, given);
+    QCOMPARE(lackLine(typed).has_value(), given);
+    QCOMPARE(valuedLine(typed).has_value(), given);
+    QCOMPARE(answerLine(typed), given ? singleLine(typed) + u'.' : u"."_s);
+    QCOMPARE(sheet::text::respondentLine(typed, u"Анна"_s, u"Сергеевна"_s, 21),
+             (given ? singleLine(typed) : QString()) + u" Анна Сергеевна, 21 года"_s);
 }
 
 void TestComposition::imageLines_data()
