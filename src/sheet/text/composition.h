@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 // The wording of the result sheet, as plain functions over the answers: composeSheet gives every
@@ -75,6 +76,43 @@ QString yearWord(int age);
 QString respondentLine(const QString& surname, const QString& name, const QString& patronymic,
                        int age);
 
+// The respondent's row takes the type of its design while the line fits the column, and
+// steps down from it to make the line fit, never below the smallest size; only there are the
+// names cut, with an ellipsis, and the age always kept.
+inline constexpr float respondentPoints = 9.0f;
+inline constexpr float smallestRespondentPoints = 6.0f;
+inline constexpr float respondentPointsStep = 0.25f;
+inline constexpr char16_t ellipsis = u'\u2026';
+
+// What the respondent line is made of: the names as typed and the age.
+struct Respondent
+{
+    QString surname;
+    QString name;
+    QString patronymic;
+    int age = 0;
+};
+
+// The respondent line as it is drawn, its names isolated; with namesKept, only that many
+// UTF-16 units of the names, joined by their spaces, are kept, ending in an ellipsis before
+// the age.
+QString shownRespondentLine(const Respondent& respondent,
+                            std::optional<qsizetype> namesKept = std::nullopt);
+
+struct FittedLine
+{
+    float points = respondentPoints;
+    QString shown;
+};
+
+// Whether a shown line stands whole within the column in the row's type at that size.
+using LineFits = std::function<bool(float points, const QString& shown)>;
+
+// The size and shown text the respondent line takes: whole at the largest size of the steps
+// down that fits; at the smallest size cut after as many whole characters of the names as
+// fit.
+FittedLine fitRespondentLine(const Respondent& respondent, const LineFits& fits);
+
 // Answer 1 from the four check boxes in page order, ending in " качества.".
 QString qualities(const std::array<bool, 4>& ticked);
 
@@ -133,6 +171,8 @@ struct SheetText
 {
     QList<LabelCaption> captions;
     QList<int> hidden;
+    // What the respondent line is made of, for the sheet to fit it to the column.
+    Respondent respondent;
 };
 
 // The labels the sheet's text goes into.
