@@ -585,6 +585,8 @@ void TestComposition::respondentLineStepsDownThenCuts_data()
         << u"Петрова"_s << 179.0 << 6.0f << u"Петрова Анна Сергеев…, 46 лет"_s;
     QTest::newRow("a cut after a space leaves the space out")
         << u"Петрова"_s << 132.0 << 6.0f << u"Петрова Анна…, 46 лет"_s;
+    QTest::newRow("a cut after a space and a zero-width space leaves both out")
+        << u"Петрова \u200BИванова"_s << 108.0 << 6.0f << u"Петрова…, 46 лет"_s;
     QTest::newRow("a letter and its accent are cut whole")
         << u"е\u0301"_s.repeated(10) << 84.0 << 6.0f << u"е\u0301"_s.repeated(5) + u"…, 46 лет"_s;
     QTest::newRow("an emoji is cut whole") << u"\U0001F600"_s.repeated(10) << 84.0 << 6.0f

@@ -126,12 +126,18 @@ QString shownRespondentLine(const Respondent& respondent, std::optional<qsizetyp
         return isolated(names[0]) + u' ' + isolated(names[1]) + u' ' + isolated(names[2]) +
                ageTail(respondent.age);
     }
-    // The names as one run of text, its spaces included, cut where it ends; a space before the
-    // cut goes, so the ellipsis follows a letter.
+    // The names as one run of text, its spaces included, cut where it ends; spaces and what
+    // draws nothing just before the cut go, so the ellipsis follows a letter.
     QString joined = names[0] + u' ' + names[1] + u' ' + names[2];
     joined.truncate(std::clamp<qsizetype>(*namesKept, 0, joined.size()));
-    while (!joined.isEmpty() && joined.back().isSpace())
-        joined.chop(1);
+    while (!joined.isEmpty()) {
+        const bool pair = joined.size() > 1 && joined.back().isLowSurrogate() &&
+                          joined[joined.size() - 2].isHighSurrogate();
+        const QStringView last = QStringView(joined).last(pair ? 2 : 1);
+        if (!last.front().isSpace() && core::isGiven(last))
+            break;
+        joined.chop(last.size());
+    }
     QString shown;
     qsizetype left = joined.size();
     for (std::size_t index = 0; index < names.size() && left > 0; ++index) {
