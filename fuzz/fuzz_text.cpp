@@ -1,7 +1,8 @@
 // libFuzzer target over the sheet's wording: any Unicode, any length, any answers. Besides
 // crashes and undefined behaviour, it checks that typed text comes back character for character
-// (each line break as one space), that isolated text is balanced, and that the age and its word
-// agree.
+// (each line break as one space) where it is given, that isolated text is balanced, that the
+// age and its word agree, and that the respondent line fitted to any room keeps its age.
+#include <core/giventext.h>
 #include <sheet/text/composition.h>
 
 #include <QDate>
@@ -74,6 +75,13 @@ QString asOneRow(QString typed)
     return typed;
 }
 
+// What a line shows of a typed text: the text as one row where it answers at all, nothing
+// where it is made only of characters that draw nothing.
+QString asShown(const QString& typed)
+{
+    return core::isGiven(typed) ? asOneRow(typed) : QString();
+}
+
 bool isIsolateControl(QChar character)
 {
     return character.unicode() >= 0x2066 && character.unicode() <= 0x2069;
@@ -109,18 +117,23 @@ void checkIsolated(const QString& typed)
 void checkTypedLines(FuzzedDataProvider& data)
 {
     const QString raw = anyText(data);
-    const QString typed = asOneRow(raw);
-    expect(text::singleLine(raw) == typed, "line breaks become spaces", text::singleLine(raw));
+    expect(text::singleLine(raw) == asOneRow(raw), "line breaks become spaces",
+           text::singleLine(raw));
     checkIsolated(raw);
+    const QString typed = asShown(raw);
+    // A line break or a space alone answers.
+    if (asOneRow(raw).contains(u' '))
+        expect(core::isGiven(raw), "a space or a line break is an answer", raw);
 
     const std::optional<QString> lack = text::lackLine(raw);
-    expect(lack.has_value() == !typed.isEmpty(), "a lack line exactly when something is typed");
+    expect(lack.has_value() == core::isGiven(raw), "a lack line exactly when an answer is given");
     if (lack)
         expect(*lack == u"это "_s + typed + u'.' && lack->sliced(4, typed.size()) == typed,
                "the lack line holds the typed text", *lack);
 
     const std::optional<QString> valued = text::valuedLine(raw);
-    expect(valued.has_value() == !typed.isEmpty(), "a valued line exactly when something is typed");
+    expect(valued.has_value() == core::isGiven(raw),
+           "a valued line exactly when an answer is given");
     if (valued)
         expect(valued->first(typed.size()) == typed && valued->size() == typed.size() + 1 &&
                    valued->endsWith(u'.'),
@@ -137,9 +150,9 @@ void checkRespondent(FuzzedDataProvider& data)
     const QString typedSurname = anyText(data);
     const QString typedName = anyText(data);
     const QString typedPatronymic = anyText(data);
-    const QString surname = asOneRow(typedSurname);
-    const QString name = asOneRow(typedName);
-    const QString patronymic = asOneRow(typedPatronymic);
+    const QString surname = asShown(typedSurname);
+    const QString name = asShown(typedName);
+    const QString patronymic = asShown(typedPatronymic);
     const QDate today = anyDate(data);
     const QDate birth = anyDate(data);
 
@@ -171,6 +184,44 @@ void checkRespondent(FuzzedDataProvider& data)
                line.sliced(surname.size() + 1, name.size()) == name &&
                line.sliced(surname.size() + name.size() + 2, patronymic.size()) == patronymic,
            "each name sits character for character in its place", line);
+}
+
+// Fitted to a room in a face whose every character is as wide as its size: at a step of the
+// sizes from 9 down to 6 pt, whole while it fits at some step, cut only at 6 pt, and always
+// ending in the age.
+void checkFit(FuzzedDataProvider& data)
+{
+    const text::Respondent respondent{anyText(data), anyText(data), anyText(data),
+                                      data.ConsumeIntegral<int>()};
+    const double room = data.ConsumeFloatingPointInRange(0.0, 5000.0);
+    const auto width = [](float points, const QString& shown) {
+        return double(points) * double(withoutIsolateControls(shown).size());
+    };
+    const text::FittedLine fitted =
+        text::fitRespondentLine(respondent, [&](float points, const QString& shown) {
+            expect(points >= 6.0f && points <= 9.0f, "a size between 6 and 9 pt is tried");
+            return width(points, shown) <= room;
+        });
+    const float steps = (9.0f - fitted.points) / 0.25f;
+    expect(fitted.points >= 6.0f && fitted.points <= 9.0f && steps == float(int(steps)),
+           "the size is a step from 9 down to 6 pt", QString::number(fitted.points));
+    const QString tail = u',' + text::ageText(respondent.age) + text::yearWord(respondent.age);
+    expect(fitted.shown.endsWith(tail), "the age always stays", fitted.shown);
+    const QString whole = text::shownRespondentLine(respondent);
+    if (fitted.shown == whole) {
+        expect(width(fitted.points, whole) <= room, "a whole line fits", fitted.shown);
+    } else {
+        expect(fitted.points == 6.0f, "names are cut only at 6 pt", fitted.shown);
+        expect(width(6.0f, whole) > room, "names are cut only where the whole line does not fit",
+               fitted.shown);
+        expect(fitted.shown.endsWith(QChar(text::ellipsis) + tail), "an ellipsis marks the cut",
+               fitted.shown);
+        const QString kept = withoutIsolateControls(fitted.shown).chopped(tail.size() + 1);
+        expect(withoutIsolateControls(whole).startsWith(kept), "the cut keeps a start of the names",
+               fitted.shown);
+        expect(kept.isEmpty() || !kept.back().isSpace(), "no space before the ellipsis",
+               fitted.shown);
+    }
 }
 
 void checkDate(FuzzedDataProvider& data)
@@ -258,7 +309,7 @@ void checkClosingWord(FuzzedDataProvider& data)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
     FuzzedDataProvider data(bytes, size);
-    switch (data.ConsumeIntegralInRange(0, 5)) {
+    switch (data.ConsumeIntegralInRange(0, 6)) {
     case 0:
         checkTypedLines(data);
         break;
@@ -273,6 +324,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         break;
     case 4:
         checkDescription(data);
+        break;
+    case 5:
+        checkFit(data);
         break;
     default:
         checkClosingWord(data);

@@ -10,17 +10,12 @@ using namespace Qt::StringLiterals;
 
 namespace print {
 
-namespace {
-// As Qt's printers print in high resolution.
-constexpr int Resolution = 1200;
-} // namespace
-
 PagePainter::PagePainter(const QPageLayout& page, const QString& title)
     : m_buffer(&m_document)
     , m_writer(&m_buffer)
 {
     m_buffer.open(QIODevice::WriteOnly);
-    m_writer.setResolution(Resolution);
+    m_writer.setResolution(sheet::text::paperDotsPerInch);
     m_writer.setTitle(title);
     m_writer.setCreator(title);
     m_writer.setPageLayout(QPageLayout(page.pageSize(), page.orientation(), QMarginsF()));
@@ -35,9 +30,8 @@ PagePainter::~PagePainter()
 void PagePainter::draw(const PageDrawing::Text& text)
 {
     beginDocument();
-    QFont font(text.font.family);
-    font.setBold(text.font.bold);
-    font.setPointSizeF(double(text.font.points));
+    const QFont font =
+        sheet::text::paperFont(text.font.family, text.font.bold, double(text.font.points));
     m_painter.setFont(font);
     // Measured on the page, whose resolution is not the screen's.
     const QFontMetricsF metrics(font, &m_writer);

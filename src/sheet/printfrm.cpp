@@ -6,11 +6,15 @@
 #include <core/clock.h>
 #include <core/mainmdl.h>
 #include <forms/forms.h>
+#include <sheet/line/shownline.h>
 #include <sheet/text/composition.h>
 
 #include <QDate>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QShowEvent>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +26,10 @@ constexpr double StoredWidth = 7935, StoredHeight = 11220;
 constexpr double ActiveWidth = 7942, ActiveHeight = 11215;
 // Its distance from the top of the main window's client area, in twips.
 constexpr double TopInClientArea = 300;
+// The right edge of the text column, where both rules end, in millimetres.
+constexpr double ColumnRightMm = 133.35;
+// The printed page is the sheet at this scale.
+constexpr double PaperScale = 1.5;
 
 struct TemplateLabel
 {
@@ -161,6 +169,39 @@ void PrintFrm::Form_Unload()
     forms::Forms::instance().unload(m_survey.firstPage);
 }
 
+void PrintFrm::fitRespondentLine(const sheet::text::Respondent& line)
+{
+    namespace text = sheet::text;
+    SheetLabel* participle = Label1[text::labels::participle];
+    SheetLabel* respondent = Label1[text::labels::respondent];
+    // The row keeps one size of type, the participle with the name, and the bold name follows
+    // the participle directly.
+    const auto setSize = [&](float points) {
+        participle->setFontSize(points);
+        respondent->setFontSize(points);
+        respondent->moveToMm(participle->leftMm() + participle->widthMm(), respondent->topMm());
+    };
+    // Whole within the column on the sheet, as its label is sized in pixels, and on paper,
+    // measured there at 1.5 times.
+    const auto fits = [&](float points, const QString& shown) {
+        setSize(points);
+        const double roomMm = ColumnRightMm - double(respondent->leftMm());
+        const QFont font =
+            forms::designFont(respondent->fontName(), points, respondent->fontBold());
+        const double onScreen = std::ceil(text::shownWidth(QFontMetricsF(font, respondent), shown,
+                                                           millimetresToPixels(roomMm) + 1.0));
+        if (pixelsToMillimetres(int(onScreen)) > roomMm)
+            return false;
+        const double paperRoom = roomMm * PaperScale / 25.4 * text::paperDotsPerInch;
+        const QFont paper = text::paperFont(respondent->fontName(), respondent->fontBold(),
+                                            double(points) * PaperScale);
+        return text::shownWidth(text::paperMetrics(paper), shown, paperRoom) <= paperRoom;
+    };
+    const text::FittedLine fitted = text::fitRespondentLine(line, fits);
+    setSize(fitted.points);
+    respondent->setCaption(respondent->caption(), fitted.shown);
+}
+
 void PrintFrm::compose()
 {
     namespace text = sheet::text;
@@ -171,10 +212,7 @@ void PrintFrm::compose()
     for (int label : composed.hidden)
         Label1[std::size_t(label)]->hide();
 
-    // The bold name follows the participle directly.
-    SheetLabel* participle = Label1[text::labels::participle];
-    SheetLabel* respondent = Label1[text::labels::respondent];
-    respondent->moveToMm(participle->leftMm() + participle->widthMm(), respondent->topMm());
+    fitRespondentLine(composed.respondent);
 
     SheetLabel* closing = Label1[text::labels::closingWord];
     SheetLabel* described = Label1[text::labels::description];

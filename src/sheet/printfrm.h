@@ -11,6 +11,10 @@
 
 class SheetLabel;
 
+namespace sheet::text {
+struct Respondent;
+}
+
 // What the sheet reads of the survey, which it does not know itself; the program that ties
 // them together hands it over.
 struct SurveySource
@@ -50,6 +54,8 @@ private:
     // Centred across the main window's client area, 300 twips from its top.
     void placeInClientArea();
     void compose();
+    // The respondent's row, in the largest type that holds the whole line within the column.
+    void fitRespondentLine(const sheet::text::Respondent& line);
 
     SurveySource m_survey;
 };

@@ -170,9 +170,13 @@ public:
             const QFontMetrics metrics(piece.label->font());
             const QString caption = piece.label->caption();
             const int at = offset - piece.start;
-            const QRect character(metrics.horizontalAdvance(caption.left(at)), 0,
-                                  metrics.horizontalAdvance(caption.mid(at, 1)),
-                                  piece.label->height());
+            // Where the line is cut to fit, the letters left out stand under its ellipsis, at
+            // the label's end.
+            const int width = piece.label->width();
+            const int left = std::min(metrics.horizontalAdvance(caption.left(at)), width);
+            const QRect character(
+                left, 0, std::min(metrics.horizontalAdvance(caption.mid(at, 1)), width - left),
+                piece.label->height());
             return QRect(piece.label->mapToGlobal(character.topLeft()), character.size());
         }
         return {};

@@ -9,8 +9,9 @@ class PrintFrm;
 // the text, so that reading it all reads the whole sheet, the date line included.
 namespace sheet {
 
-// The document's text: the labels' captions as the sheet shows them. Labels on one line are
-// joined by a space where the first does not end in one.
+// The document's text: the labels' captions as the sheet shows them, the respondent's names
+// whole where the sheet cuts them to fit. Labels on one line are joined by a space where the
+// first does not end in one.
 QString readingText(const PrintFrm& sheet);
 
 // For the sheet, once it is built: a reading Qt made of it while it was being made goes.

@@ -4,10 +4,25 @@
 #include <QPainter>
 
 #include <sheet/line/shownline.h>
+#include <sheet/text/composition.h>
+
+#include <cmath>
 
 namespace {
 constexpr double TwipsPerMillimetre = 1440.0 / 25.4;
+
+// The text without the marks that set its typed parts apart, which are never drawn.
+QString withoutIsolates(QString line)
+{
+    namespace text = sheet::text;
+    line.removeIf([](QChar character) {
+        const char16_t code = character.unicode();
+        return code == text::leftToRightIsolate || code == text::rightToLeftIsolate ||
+               code == text::firstStrongIsolate || code == text::popDirectionalIsolate;
+    });
+    return line;
 }
+} // namespace
 
 int millimetresToPixels(double millimetres)
 {
@@ -32,6 +47,24 @@ SheetLabel::SheetLabel(QWidget* parent, const QString& fontName, float fontSize,
 float SheetLabel::widthMm() const
 {
     return float(pixelsToMillimetres(QWidget::width()));
+}
+
+void SheetLabel::setFontSize(float points)
+{
+    if (points == m_fontSize)
+        return;
+    m_fontSize = points;
+    setFont(forms::designFont(m_fontName, points, m_bold));
+}
+
+QSize SheetLabel::sizeHint() const
+{
+    QSize hint = forms::Label::sizeHint();
+    if (withoutIsolates(m_shown) != withoutIsolates(caption())) {
+        const QFontMetricsF metrics(font(), this);
+        hint.setWidth(int(std::ceil(sheet::text::shownWidth(metrics, m_shown))));
+    }
+    return hint;
 }
 
 void SheetLabel::moveToMm(float left, float top)

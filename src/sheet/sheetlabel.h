@@ -20,12 +20,18 @@ public:
     QString fontName() const { return m_fontName; }
     float fontSize() const { return m_fontSize; }
     bool fontBold() const { return m_bold; }
+    // Another size of the label's typeface; the label's size follows it.
+    void setFontSize(float points);
 
     // Millimetres on the sheet, single precision as the layout computes them.
     float leftMm() const { return m_left; }
     float topMm() const { return m_top; }
     float widthMm() const;
     void moveToMm(float left, float top);
+
+    // As wide as what it draws: the caption, or the shorter line drawn where the caption is
+    // cut to fit.
+    QSize sizeHint() const override;
 
 protected:
     // Always one line, left to right, whatever the typed parts hold.

@@ -5,6 +5,7 @@
 #include "textrules.h"
 
 #include <art/art.h>
+#include <core/giventext.h>
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -81,7 +82,7 @@ TestFrm::TestFrm(const wizard::Page& row)
     const std::array names{Text1, Text2, Text3};
     for (std::size_t index = 0; index < names.size(); ++index) {
         connect(names[index], &QLineEdit::textChanged, this,
-                [this, index](const QString& text) { m_named[index] = !text.isEmpty(); });
+                [this, index](const QString& text) { m_named[index] = core::isGiven(text); });
     }
 
     std::tie(Line1, Line2) = parts::etchedRule(this, 4100);

@@ -4,6 +4,8 @@
 #include "textbox.h"
 #include "textrules.h"
 
+#include <core/giventext.h>
+
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -26,13 +28,12 @@ TextQuestionPage::TextQuestionPage(const Page& row)
         connect(rule, &SingleLine::refused, notice, &LimitNotice::refused);
         connect(line, &QLineEdit::textChanged, notice, &LimitNotice::textChanged);
         connect(line, &QLineEdit::textChanged, this,
-                [this](const QString& text) { m_answered = !text.isEmpty(); });
+                [this](const QString& text) { m_answered = core::isGiven(text); });
         Text1 = line;
     } else {
         auto* box = new TextBox(design.maxLength, this);
-        // Emptiness from the document itself: the box's text is never built for it.
         connect(box, &QPlainTextEdit::textChanged, this,
-                [this, box] { m_answered = !box->document()->isEmpty(); });
+                [this, box] { m_answered = core::isGiven(box->text()); });
         Text1 = box;
     }
     Text1->setAccessibleName(Label2->caption());

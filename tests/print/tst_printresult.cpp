@@ -1,4 +1,5 @@
 #include "fixedtoday.h"
+#include "longnames.h"
 #include "mainwindow.h"
 #include "pagecheck.h"
 #include "pdftools.h"
@@ -71,6 +72,8 @@ private Q_SLOTS:
     void printsALineBreakAsTheSheetShowsIt();
     void printsTheAgeAfterARightToLeftName_data();
     void printsTheAgeAfterARightToLeftName();
+    void printsALongNameWholeWithinTheMargin_data();
+    void printsALongNameWholeWithinTheMargin();
     void warnsWithoutAPrinterAndLeavesTheSheet();
     void warnsWithoutItsPrintModule_data();
     void warnsWithoutItsPrintModule();
@@ -327,6 +330,75 @@ void TestPrintResult::printsTheAgeAfterARightToLeftName()
     const double tailStarts = row.at(row.size() - 2).box.left();
     for (qsizetype i = 0; i < row.size() - 2; ++i)
         QVERIFY2(row.at(i).box.right() <= tailStarts, qPrintable(read.join(u' ')));
+}
+
+void TestPrintResult::printsALongNameWholeWithinTheMargin_data()
+{
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("patronymic");
+    for (const longnames::LongName& row : longnames::table())
+        QTest::newRow(row.row) << row.surname << row.name << row.patronymic;
+}
+
+void TestPrintResult::printsALongNameWholeWithinTheMargin()
+{
+    QFETCH(QString, surname);
+    QFETCH(QString, name);
+    QFETCH(QString, patronymic);
+    TestFrm& respondent = forms::Forms::get<TestFrm>();
+    respondent.Text1->setText(surname);
+    respondent.Text2->setText(name);
+    respondent.Text3->setText(patronymic);
+    // Born on 11 April 1980, the respondent page's first date.
+    const fixture::FixedToday today(QDate(2026, 12, 22));
+    recompose();
+
+    const QList<pdftools::Page> pages = pressPrint(u"longname.pdf"_s);
+    QCOMPARE(pages.size(), 1);
+    const pdftools::Page& page = pages.first();
+    const sheet::SheetValue shown = forms::Forms::get<PrintFrm>().sheetValue();
+    const sheet::SheetValue::Label& line = shown.labels.at(3);
+    QVERIFY(line.fontSize >= 6.0f);
+    QCOMPARE(shown.labels.at(2).fontSize, line.fontSize);
+    // What the sheet draws, cut or whole.
+    QString drawn = line.shownText();
+    drawn.removeIf([](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; });
+    // The participle and the name where the sheet has them, each at 1.5 times its size there;
+    // the name by its first word as drawn, where that is the word at its left end.
+    QList<sheet::SheetValue::Label> placed{shown.labels.at(2)};
+    if (!drawn.isRightToLeft()) {
+        placed << line;
+        placed.last().caption = drawn;
+    }
+    for (const sheet::SheetValue::Label& label : std::as_const(placed)) {
+        const QString problem = pagecheck::label(page, label);
+        QVERIFY2(problem.isEmpty(), qPrintable(label.caption.left(20) + u": "_s + problem));
+    }
+
+    const QList<pdftools::Word> row = pagecheck::row(page, line);
+    QStringList read;
+    for (const pdftools::Word& word : row)
+        read << word.text;
+    const QString printed = read.join(u' ');
+    QVERIFY2(row.size() >= 4, qPrintable(printed));
+    QCOMPARE(row.first().text, u"Опрошена"_s);
+    QVERIFY2(row.at(row.size() - 3).text.endsWith(u','), qPrintable(printed));
+    QCOMPARE(row.at(row.size() - 2).text, u"46"_s);
+    QCOMPARE(row.last().text, u"лет"_s);
+    // The rules end at 1.5 times 133.35 mm, and so does every word of the row.
+    constexpr double RightMargin = 133.35 * 1.5;
+    for (const pdftools::Word& word : row) {
+        QVERIFY2(word.box.right() <= RightMargin + 0.05,
+                 qPrintable(u""
+                            "_s + word.text + u"
+                            " ends at "_s +
+                            QString::number(word.box.right()) + u" mm"_s));
+    }
+    // The row holds what the sheet draws and nothing else.
+    if (!drawn.isRightToLeft())
+        QCOMPARE(read.mid(1).join(u' '), drawn);
+    QCOMPARE(line.caption, surname + u' ' + name + u' ' + patronymic + u", 46 лет"_s);
 }
 
 void TestPrintResult::warnsWithoutAPrinterAndLeavesTheSheet()

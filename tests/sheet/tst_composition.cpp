@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 #include <limits>
 
@@ -36,6 +37,8 @@ private Q_SLOTS:
     void hiddenAnswers();
     void closedAnswers_data();
     void closedAnswers();
+    void answersOfNothingButControlsAreNotGiven_data();
+    void answersOfNothingButControlsAreNotGiven();
     void imageLines_data();
     void imageLines();
     void pluralOpeningIsCutFromTheStoredCaption();
@@ -46,6 +49,8 @@ private Q_SLOTS:
     void closingWordFollowsTheDescription();
     void wholeSheetFromTheAnswers();
     void emptyAndUnchosenAnswersFromTheAnswers();
+    void respondentLineStepsDownThenCuts_data();
+    void respondentLineStepsDownThenCuts();
 };
 
 static const QStringList monthNames{u"января"_s,   u"февраля"_s, u"марта"_s,  u"апреля"_s,
@@ -297,6 +302,51 @@ void TestComposition::closedAnswers()
     QCOMPARE(answerLine(typed), expected);
 }
 
+void TestComposition::answersOfNothingButControlsAreNotGiven_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("given");
+
+    QTest::newRow("a start-of-heading control") << u"\u0001"_s << false;
+    QTest::newRow("a tab") << u"\t"_s << false;
+    QTest::newRow("the file, group and record separators") << u"\u001C\u001D\u001E"_s << false;
+    QTest::newRow("an escape and a delete") << u"\u001B\u007F"_s << false;
+    QTest::newRow("a C1 control") << u"\u0090"_s << false;
+    QTest::newRow("a byte order mark") << u"\uFEFF"_s << false;
+    QTest::newRow("the noncharacters U+FFFE and U+FFFF") << u"\uFFFE\uFFFF"_s << false;
+    QTest::newRow("a right-to-left override closed again") << u"\u202E\u202C"_s << false;
+    QTest::newRow("isolates and marks of direction") << u"\u2067\u200F\u2069\u200E"_s << false;
+    QTest::newRow("joiners, a zero-width space and a soft hyphen")
+        << u"\u200D\u200C\u200B\u00AD"_s << false;
+    QTest::newRow("a tag character beyond the first plane") << u"\U000E0041"_s << false;
+
+    QTest::newRow("a line break answers, as a newline") << u"\n"_s << true;
+    QTest::newRow("a line break answers, as a Windows line break") << u"\r\n"_s << true;
+    QTest::newRow("a line break answers, as a vertical tab") << u"\v"_s << true;
+    QTest::newRow("a line break answers, as a form feed") << u"\f"_s << true;
+    QTest::newRow("a line break answers, as a next line") << u"\u0085"_s << true;
+    QTest::newRow("a line break answers, as a line separator") << u"\u2028"_s << true;
+    QTest::newRow("a line break answers, as a paragraph separator") << u"\u2029"_s << true;
+    QTest::newRow("a space among controls answers") << u"\uFEFF \u0001"_s << true;
+    QTest::newRow("a no-break space answers") << u"\u00A0"_s << true;
+    QTest::newRow("a letter after a byte order mark answers") << u"\uFEFFда"_s << true;
+    QTest::newRow("an Arabic end-of-verse sign, a format character drawn, answers")
+        << u"\u06DD"_s << true;
+    QTest::newRow("an emoji answers") << u"\U0001F600"_s << true;
+}
+
+// The pages let none of these go forward; the sheet treats them as it does an empty answer.
+void TestComposition::answersOfNothingButControlsAreNotGiven()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, given);
+    QCOMPARE(lackLine(typed).has_value(), given);
+    QCOMPARE(valuedLine(typed).has_value(), given);
+    QCOMPARE(answerLine(typed), given ? singleLine(typed) + u'.' : u"."_s);
+    QCOMPARE(sheet::text::respondentLine(typed, u"Анна"_s, u"Сергеевна"_s, 21),
+             (given ? singleLine(typed) : QString()) + u" Анна Сергеевна, 21 года"_s);
+}
+
 void TestComposition::imageLines_data()
 {
     QTest::addColumn<OptionalIndex>("selected");
@@ -488,6 +538,82 @@ void TestComposition::emptyAndUnchosenAnswersFromTheAnswers()
     QCOMPARE(captions.value(10),
              u"На формирование имиджа современного учителя,  я думаю,  влияет  только"_s);
     QCOMPARE(captions.value(13), u"."_s);
+}
+
+namespace {
+
+QString withoutIsolates(QString shown)
+{
+    shown.removeIf([](QChar character) {
+        const char16_t code = character.unicode();
+        return code >= leftToRightIsolate && code <= popDirectionalIsolate;
+    });
+    return shown;
+}
+
+// A face whose every character is as wide as its size in points.
+double cellsWide(float points, const QString& shown)
+{
+    const QString drawn = withoutIsolates(shown);
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, drawn);
+    int count = 0;
+    while (characters.toNextBoundary() >= 0)
+        ++count;
+    return double(points) * count;
+}
+
+} // namespace
+
+void TestComposition::respondentLineStepsDownThenCuts_data()
+{
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<double>("room");
+    QTest::addColumn<float>("points");
+    QTest::addColumn<QString>("drawn");
+
+    // "Петрова Анна Сергеевна, 46 лет" is 30 characters.
+    const QString usual = u"Петрова Анна Сергеевна, 46 лет"_s;
+    QTest::newRow("a line that fits keeps the design's 9 pt")
+        << u"Петрова"_s << 270.0 << 9.0f << usual;
+    QTest::newRow("a line a little too long steps down one step")
+        << u"Петрова"_s << 269.0 << 8.75f << usual;
+    QTest::newRow("a line steps down to the largest step that fits")
+        << u"Петрова"_s << 225.0 << 7.5f << usual;
+    QTest::newRow("a line that fits at exactly 6 pt is not cut")
+        << u"Петрова"_s << 180.0 << 6.0f << usual;
+    QTest::newRow("past 6 pt the names are cut after the last character that fits")
+        << u"Петрова"_s << 179.0 << 6.0f << u"Петрова Анна Сергеев…, 46 лет"_s;
+    QTest::newRow("a cut after a space leaves the space out")
+        << u"Петрова"_s << 132.0 << 6.0f << u"Петрова Анна…, 46 лет"_s;
+    QTest::newRow("a cut after a space and a zero-width space leaves both out")
+        << u"Петрова \u200BИванова"_s << 108.0 << 6.0f << u"Петрова…, 46 лет"_s;
+    QTest::newRow("a letter and its accent are cut whole")
+        << u"е\u0301"_s.repeated(10) << 84.0 << 6.0f << u"е\u0301"_s.repeated(5) + u"…, 46 лет"_s;
+    QTest::newRow("an emoji is cut whole") << u"\U0001F600"_s.repeated(10) << 84.0 << 6.0f
+                                           << u"\U0001F600"_s.repeated(5) + u"…, 46 лет"_s;
+    QTest::newRow("the age stays where not even a letter of the names fits")
+        << u"Петрова"_s << 30.0 << 6.0f << u"…, 46 лет"_s;
+}
+
+void TestComposition::respondentLineStepsDownThenCuts()
+{
+    QFETCH(QString, surname);
+    QFETCH(double, room);
+    QFETCH(float, points);
+    QFETCH(QString, drawn);
+    const Respondent respondent{surname, u"Анна"_s, u"Сергеевна"_s, 46};
+    QList<float> tried;
+    const FittedLine fitted = fitRespondentLine(respondent, [&](float size, const QString& shown) {
+        tried << size;
+        return cellsWide(size, shown) <= room;
+    });
+    QCOMPARE(fitted.points, points);
+    QCOMPARE(withoutIsolates(fitted.shown), drawn);
+    QVERIFY(std::all_of(tried.cbegin(), tried.cend(), [](float size) { return size >= 6.0f; }));
+    // Every typed part stays inside an isolate of its own, closed before the age.
+    QCOMPARE(fitted.shown.count(QChar(firstStrongIsolate)),
+             fitted.shown.count(QChar(popDirectionalIsolate)));
+    QVERIFY(fitted.shown.endsWith(u", 46 лет"_s));
 }
 
 QTEST_APPLESS_MAIN(TestComposition)

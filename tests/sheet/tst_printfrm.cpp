@@ -1,4 +1,5 @@
 #include "fixedtoday.h"
+#include "longnames.h"
 #include "mainwindow.h"
 #include "surveydriver.h"
 #include "templatesheet.h"
@@ -8,6 +9,7 @@
 #include <forms/forms.h>
 #include <forms/modal.h>
 #include <sheet/printfrm.h>
+#include <sheet/sheetaccessible.h>
 #include <sheet/sheetlabel.h>
 #include <wizard/monthview.h>
 #include <wizard/testfrm.h>
@@ -17,6 +19,7 @@
 #include <wizard/textbox.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDate>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -132,6 +135,10 @@ private Q_SLOTS:
     void typedRightToLeftLeavesTheAgeAfterTheName();
     void sheetOpensCentredForThePresentWidth();
     void captionSetThroughTheBaseLabelIsDrawn();
+    void longNamesStandWholeWithTheAgeWithinTheColumn_data();
+    void longNamesStandWholeWithTheAgeWithinTheColumn();
+    void answersOfNothingButControlsAreNotGiven_data();
+    void answersOfNothingButControlsAreNotGiven();
 
 private:
     PrintFrm& sheet() { return forms::Forms::get<PrintFrm>(); }
@@ -590,6 +597,135 @@ void TestPrintFrm::captionSetThroughTheBaseLabelIsDrawn()
     for (const TextItemRecorder::Item& item : recorder.items())
         drawn += item.text;
     QCOMPARE(drawn, u"личностные качества."_s);
+}
+
+Q_DECLARE_METATYPE(longnames::Fit)
+
+void TestPrintFrm::longNamesStandWholeWithTheAgeWithinTheColumn_data()
+{
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("patronymic");
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<longnames::Fit>("fit");
+    for (const longnames::LongName& row : longnames::table()) {
+        QTest::newRow(row.row) << row.surname << row.name << row.patronymic << row.length
+                               << row.fit;
+    }
+}
+
+void TestPrintFrm::longNamesStandWholeWithTheAgeWithinTheColumn()
+{
+    QFETCH(QString, surname);
+    QFETCH(QString, name);
+    QFETCH(QString, patronymic);
+    QFETCH(qsizetype, length);
+    QFETCH(longnames::Fit, fit);
+    using longnames::Fit;
+    const QString whole = surname + u' ' + name + u' ' + patronymic;
+    QCOMPARE(whole.size(), length);
+    surveydriver::Answers answers;
+    answers.surname = surname;
+    answers.name = name;
+    answers.patronymic = patronymic;
+    // Born on 11 April 1980, the respondent page's first date.
+    const fixture::FixedToday today(QDate(2026, 12, 22));
+    QVERIFY(surveydriver::completeSurvey(answers));
+    PrintFrm& frm = sheet();
+    SheetLabel* participle = frm.Label1[2];
+    SheetLabel* line = frm.Label1[3];
+    const QString tail = u", 46 лет"_s;
+
+    // Said whole, whatever the sheet draws.
+    QCOMPARE(line->caption(), whole + tail);
+    QVERIFY(sheet::readingText(frm).contains(whole + tail));
+
+    // One size for the row, stepped down no further than it must and never below 6 pt.
+    QCOMPARE(participle->fontSize(), line->fontSize());
+    QCOMPARE(participle->font().pointSizeF(), double(line->fontSize()));
+    QCOMPARE(line->font().pointSizeF(), double(line->fontSize()));
+    QVERIFY2(line->fontSize() >= 6.0f, qPrintable(QString::number(line->fontSize())));
+    switch (fit) {
+    case Fit::AtTheDesignSize:
+        QCOMPARE(line->fontSize(), 9.0f);
+        break;
+    case Fit::Smaller:
+        QVERIFY2(line->fontSize() < 9.0f && line->fontSize() > 6.0f,
+                 qPrintable(QString::number(line->fontSize())));
+        break;
+    case Fit::Cut:
+        QCOMPARE(line->fontSize(), 6.0f);
+        break;
+    }
+    QCOMPARE(line->leftMm(), participle->leftMm() + participle->widthMm());
+    QCOMPARE(line->topMm(), participle->topMm());
+    QVERIFY2(double(line->leftMm()) + line->widthMm() <= 133.35 + 1e-4,
+             qPrintable(u"the line ends at %1 mm"_s.arg(line->leftMm() + line->widthMm())));
+
+    // What is drawn: the names, whole or cut with an ellipsis, then the age, all within the
+    // label.
+    TextItemRecorder recorder(line->size());
+    line->render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
+    QList<TextItemRecorder::Item> items = recorder.items();
+    std::sort(items.begin(), items.end(),
+              [](const auto& a, const auto& b) { return a.left < b.left; });
+    QString drawn;
+    for (const TextItemRecorder::Item& item : std::as_const(items)) {
+        QVERIFY2(item.right <= line->width() + 0.5, qPrintable(u""
+                                                               "_s + item.text + u"
+                                                               " reaches past the label"_s));
+        drawn += item.text;
+    }
+    QVERIFY2(drawn.endsWith(tail), qPrintable(drawn));
+    if (fit == Fit::Cut) {
+        QVERIFY2(drawn.endsWith(u"…"_s + tail), qPrintable(drawn));
+        const QString kept = drawn.chopped(tail.size() + 1);
+        QVERIFY2(kept.size() > 10, qPrintable(drawn));
+        QVERIFY2(!kept.back().isSpace(), qPrintable(drawn));
+        // In the order they were typed, for the letters laid out left to right.
+        if (!whole.isRightToLeft())
+            QVERIFY2(whole.startsWith(kept), qPrintable(drawn));
+    } else {
+        QVERIFY2(!drawn.contains(u'…'), qPrintable(drawn));
+        QCOMPARE(drawn.size(), whole.size() + tail.size());
+    }
+}
+
+// Pasted into the hidden pages behind the sheet, where the pages' own rule would not let them
+// go forward, and the sheet composed again.
+void TestPrintFrm::answersOfNothingButControlsAreNotGiven_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a start-of-heading control") << u"\u0001"_s;
+    QTest::newRow("a tab and an escape") << u"\t\u001B"_s;
+    QTest::newRow("a delete") << u"\u007F"_s;
+    QTest::newRow("a byte order mark and a noncharacter") << u"\uFEFF\uFFFE"_s;
+    QTest::newRow("direction marks, an override and an isolate")
+        << u"\u200E\u200F\u202E\u2067\u2069"_s;
+    QTest::newRow("a zero-width joiner and a soft hyphen") << u"\u200D\u00AD"_s;
+}
+
+void TestPrintFrm::answersOfNothingButControlsAreNotGiven()
+{
+    QFETCH(QString, typed);
+    QVERIFY(surveydriver::completeSurvey());
+    for (const QString& page : {u"TestFrm2"_s, u"TestFrm3"_s, u"TestFrm5"_s}) {
+        QWidget* box = surveydriver::textPage(page).Text1;
+        surveydriver::clear(box);
+        box->setFocus();
+        QApplication::clipboard()->setText(typed);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(surveydriver::textPage(page).text(), typed);
+    }
+    forms::Modal::setNextAnswer([](QDialog&) { return 0; });
+    m_main->AboutProgram->trigger();
+    PrintFrm& frm = sheet();
+    // Answers 2 and 3 not given take their openings with them; answer 5 leaves its full stop.
+    for (int hidden : {6, 7, 8, 9})
+        QVERIFY2(!frm.Label1[std::size_t(hidden)]->isVisible(),
+                 qPrintable(QString::number(hidden)));
+    QCOMPARE(frm.Label1[13]->caption(), u"."_s);
+    QCOMPARE(frm.Label1[13]->shownText(), u"."_s);
 }
 
 QTEST_MAIN(TestPrintFrm)

@@ -139,6 +139,8 @@ private Q_SLOTS:
     void tickRule();
     void rulesFollowEveryInputPath_data();
     void rulesFollowEveryInputPath();
+    void controlCharactersAloneAreNoAnswer_data();
+    void controlCharactersAloneAreNoAnswer();
     void partlyTickedBoxAnswersPage1();
     void choiceRuleAndGroup();
     void lastPageRule_data();
@@ -267,6 +269,61 @@ void WizardPagesTest::rulesFollowEveryInputPath()
     QTest::keyClick(boxes.last(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(textOf(boxes.last()), QString());
     TRY_VERIFY(!forward->isEnabled());
+}
+
+void WizardPagesTest::controlCharactersAloneAreNoAnswer_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<bool>("answers");
+
+    const QList<std::pair<const char*, QString>> nothing{
+        {"a start-of-heading control, a tab and a delete", u"\u0001\t\u007F"_s},
+        {"a byte order mark and a noncharacter", u"\uFEFF\uFFFE"_s},
+        {"direction marks, an override and isolates", u"\u200E\u202E\u2067\u2069"_s},
+    };
+    // A one-line box of the respondent page, a one-line and a many-line answer box.
+    for (const QString& page : {u"TestFrm"_s, u"TestFrm3"_s, u"TestFrm2"_s}) {
+        for (const auto& [what, text] : nothing)
+            QTest::addRow("%s: %s is no answer", qPrintable(page), what) << page << text << false;
+    }
+    // A line break or a space answers as it always has; a one-line box makes the break a space.
+    QTest::newRow("TestFrm: a pasted line separator, a space there, answers")
+        << u"TestFrm"_s << u"\u2028"_s << true;
+    QTest::newRow("TestFrm3: a pasted next line, a space there, answers")
+        << u"TestFrm3"_s << u"\u0085"_s << true;
+    QTest::newRow("TestFrm2: a pasted paragraph separator answers")
+        << u"TestFrm2"_s << u"\u2029"_s << true;
+    QTest::newRow("TestFrm5: a byte order mark before a line break answers")
+        << u"TestFrm5"_s << u"\uFEFF\n"_s << true;
+    QTest::newRow("TestFrm6: a space among controls answers")
+        << u"TestFrm6"_s << u"\u0001 \uFEFF"_s << true;
+}
+
+// Pasted, as such characters come in: on the respondent page into the surname, with the other
+// two names typed.
+void WizardPagesTest::controlCharactersAloneAreNoAnswer()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, pasted);
+    QFETCH(bool, answers);
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    QPushButton* forward = surveydriver::forwardButton(page);
+    TRY_VERIFY(!forward->isEnabled());
+    const QList<QWidget*> boxes = textBoxes(page);
+    for (QWidget* box : boxes.mid(1))
+        surveydriver::type(box, u"Анна"_s);
+    QWidget* box = boxes.first();
+    box->setFocus();
+    bring(box, Input::Paste, pasted);
+    QVERIFY(!textOf(box).isEmpty());
+    QVERIFY(surveydriver::waitForTicks(page));
+    QCOMPARE(forward->isEnabled(), answers);
+    // A letter typed after it answers.
+    QTest::keyClick(box, Qt::Key_End);
+    surveydriver::type(box, u"я"_s);
+    TRY_VERIFY(forward->isEnabled());
 }
 
 void WizardPagesTest::partlyTickedBoxAnswersPage1()

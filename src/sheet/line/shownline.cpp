@@ -3,6 +3,7 @@
 #include <sheet/text/composition.h>
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QList>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -121,23 +122,58 @@ QString upToEdge(const QString& text, const QFontMetricsF& metrics, double room)
     return characters.position() < 0 ? text : text.first(characters.position());
 }
 
+// Goes through the runs of the line as they are drawn, each cut at room, with the place where
+// it starts; gives the width of all of them.
+template <typename Run>
+double walkRuns(const QFontMetricsF& metrics, const QString& shown, double room, const Run& run)
+{
+    double used = 0;
+    for (const Part& part : runsOf(shown)) {
+        if (used > room)
+            break;
+        const QString text = upToEdge(part.text, metrics, room - used);
+        run(part, text, used);
+        used += metrics.horizontalAdvance(text);
+    }
+    return used;
+}
+
 } // namespace
 
 void drawShownLine(QPainter& painter, QPointF origin, const QString& shown, double room)
 {
     const QFontMetricsF metrics(painter.font(), painter.device());
     const Qt::LayoutDirection direction = painter.layoutDirection();
-    double used = 0;
-    for (const Part& part : runsOf(shown)) {
-        if (used > room)
-            break;
-        const QString text = upToEdge(part.text, metrics, room - used);
+    walkRuns(metrics, shown, room, [&](const Part& part, const QString& text, double at) {
         painter.setLayoutDirection(part.isolated && text.isRightToLeft() ? Qt::RightToLeft
                                                                          : Qt::LeftToRight);
-        painter.drawText(origin + QPointF(used, 0), text);
-        used += metrics.horizontalAdvance(text);
-    }
+        painter.drawText(origin + QPointF(at, 0), text);
+    });
     painter.setLayoutDirection(direction);
+}
+
+double shownWidth(const QFontMetricsF& metrics, const QString& shown, double room)
+{
+    return walkRuns(metrics, shown, room, [](const Part&, const QString&, double) {});
+}
+
+QFont paperFont(const QString& family, bool bold, double points)
+{
+    QFont font(family);
+    font.setBold(bold);
+    font.setPointSizeF(points);
+    return font;
+}
+
+QFontMetricsF paperMetrics(const QFont& font)
+{
+    // Fonts measure by the resolution of the device alone, so a one-dot image at the page's
+    // resolution measures as the page does.
+    QImage device(1, 1, QImage::Format_Mono);
+    constexpr double MetresPerInch = 0.0254;
+    device.setDotsPerMeterX(qRound(paperDotsPerInch / MetresPerInch));
+    device.setDotsPerMeterY(qRound(paperDotsPerInch / MetresPerInch));
+    return QFontMetricsF(font, &device);
 }
 
 } // namespace sheet::text

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPointF>
 #include <QString>
 
@@ -19,5 +21,20 @@ namespace sheet::text {
 // device units past the origin.
 void drawShownLine(QPainter& painter, QPointF origin, const QString& shown,
                    double room = std::numeric_limits<double>::infinity());
+
+// The width drawShownLine gives the line, in the device units of metrics. It measures no
+// further than room: a line that reaches past it gives the width of its start up to the first
+// character past room, so even a line many metres long is measured quickly and right.
+double shownWidth(const QFontMetricsF& metrics, const QString& shown,
+                  double room = std::numeric_limits<double>::infinity());
+
+// The printed page is drawn, and its lines measured, at this many dots to the inch.
+inline constexpr int paperDotsPerInch = 1200;
+
+// A label's font as it goes on paper, at its size there.
+QFont paperFont(const QString& family, bool bold, double points);
+
+// Metrics of a font as the printed page measures it, in its dots.
+QFontMetricsF paperMetrics(const QFont& font);
 
 } // namespace sheet::text

@@ -1,6 +1,9 @@
 #include "composition.h"
 
+#include <core/giventext.h>
 #include <core/linebreaks.h>
+
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -12,6 +15,24 @@ namespace {
 
 // The opening's last characters, "влияет  только", that give way to the plural verb.
 constexpr qsizetype singularEndingLength = 14;
+
+// A text that is not given stands as an empty one.
+QString given(const QString& typed)
+{
+    return core::isGiven(typed) ? typed : QString();
+}
+
+// The respondent's names on one row each, in the order they are written.
+std::array<QString, 3> namesOf(const Respondent& respondent)
+{
+    return {singleLine(given(respondent.surname)), singleLine(given(respondent.name)),
+            singleLine(given(respondent.patronymic))};
+}
+
+QString ageTail(int age)
+{
+    return u',' + ageText(age) + yearWord(age);
+}
 
 } // namespace
 
@@ -94,8 +115,76 @@ QString yearWord(int age)
 QString respondentLine(const QString& surname, const QString& name, const QString& patronymic,
                        int age)
 {
-    return singleLine(surname) + u' ' + singleLine(name) + u' ' + singleLine(patronymic) + u',' +
-           ageText(age) + yearWord(age);
+    return singleLine(given(surname)) + u' ' + singleLine(given(name)) + u' ' +
+           singleLine(given(patronymic)) + ageTail(age);
+}
+
+QString shownRespondentLine(const Respondent& respondent, std::optional<qsizetype> namesKept)
+{
+    const std::array<QString, 3> names = namesOf(respondent);
+    if (!namesKept) {
+        return isolated(names[0]) + u' ' + isolated(names[1]) + u' ' + isolated(names[2]) +
+               ageTail(respondent.age);
+    }
+    // The names as one run of text, its spaces included, cut where it ends; spaces and what
+    // draws nothing just before the cut go, so the ellipsis follows a letter.
+    QString joined = names[0] + u' ' + names[1] + u' ' + names[2];
+    joined.truncate(std::clamp<qsizetype>(*namesKept, 0, joined.size()));
+    while (!joined.isEmpty()) {
+        const bool pair = joined.size() > 1 && joined.back().isLowSurrogate() &&
+                          joined[joined.size() - 2].isHighSurrogate();
+        const QStringView last = QStringView(joined).last(pair ? 2 : 1);
+        if (!last.front().isSpace() && core::isGiven(last))
+            break;
+        joined.chop(last.size());
+    }
+    QString shown;
+    qsizetype left = joined.size();
+    for (std::size_t index = 0; index < names.size() && left > 0; ++index) {
+        if (index > 0) {
+            shown += u' ';
+            --left;
+        }
+        const qsizetype taken = std::min(left, names[index].size());
+        shown += isolated(names[index].first(taken));
+        left -= taken;
+    }
+    return shown + QChar(ellipsis) + ageTail(respondent.age);
+}
+
+FittedLine fitRespondentLine(const Respondent& respondent, const LineFits& fits)
+{
+    const QString whole = shownRespondentLine(respondent);
+    const int steps = int((respondentPoints - smallestRespondentPoints) / respondentPointsStep);
+    for (int step = 0; step <= steps; ++step) {
+        const float points = respondentPoints - float(step) * respondentPointsStep;
+        if (fits(points, whole))
+            return {points, whole};
+    }
+
+    // The longest start of the names, in whole characters, that fits before the ellipsis.
+    const std::array<QString, 3> names = namesOf(respondent);
+    const QString joined = names[0] + u' ' + names[1] + u' ' + names[2];
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, joined);
+    const auto wholeCharacters = [&characters](qsizetype length) {
+        characters.setPosition(length);
+        if (!characters.isAtBoundary())
+            characters.toPreviousBoundary();
+        return std::max<qsizetype>(0, characters.position());
+    };
+    const auto cutAt = [&](qsizetype length) {
+        return shownRespondentLine(respondent, length);
+    };
+    qsizetype kept = 0;
+    qsizetype tooLong = joined.size();
+    while (tooLong - kept > 1) {
+        const qsizetype middle = kept + (tooLong - kept) / 2;
+        if (fits(smallestRespondentPoints, cutAt(wholeCharacters(middle))))
+            kept = middle;
+        else
+            tooLong = middle;
+    }
+    return {smallestRespondentPoints, cutAt(wholeCharacters(kept))};
 }
 
 QString qualities(const std::array<bool, 4>& ticked)
@@ -120,14 +209,14 @@ QString qualities(const std::array<bool, 4>& ticked)
 
 std::optional<QString> lackLine(const QString& text)
 {
-    if (text.isEmpty())
+    if (!core::isGiven(text))
         return std::nullopt;
     return u"это " + singleLine(text) + u'.';
 }
 
 std::optional<QString> valuedLine(const QString& text)
 {
-    if (text.isEmpty())
+    if (!core::isGiven(text))
         return std::nullopt;
     return singleLine(text) + u'.';
 }
@@ -148,7 +237,7 @@ ImageLines imageLines(std::optional<int> selectedOption, const QString& selected
 
 QString answerLine(const QString& text)
 {
-    return singleLine(text) + u'.';
+    return singleLine(given(text)) + u'.';
 }
 
 QString description(const Description& looks)
@@ -207,10 +296,10 @@ SheetText composeSheet(const wizard::Answers& answers, QDate today, const QStrin
     setPlain(labels::participle, participle(respondent.male));
     const int age =
         ageInYears(today, respondent.birthYear, respondent.birthMonth, respondent.birthDay);
+    sheet.respondent = {respondent.surname, respondent.name, respondent.patronymic, age};
     set(labels::respondent,
         respondentLine(respondent.surname, respondent.name, respondent.patronymic, age),
-        respondentLine(isolated(respondent.surname), isolated(respondent.name),
-                       isolated(respondent.patronymic), age));
+        shownRespondentLine(sheet.respondent));
 
     setPlain(labels::qualities, qualities(answers.qualities));
 

@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 // The wording of the result sheet, as plain functions over the answers: composeSheet gives every
@@ -70,19 +71,58 @@ QString ageText(int age);
 // " года" or " лет" after the age.
 QString yearWord(int age);
 
-// "Петрова Анна Сергеевна, 21 года".
+// "Петрова Анна Сергеевна, 21 года". A name that is not given (core/giventext.h) stands as an
+// empty one.
 QString respondentLine(const QString& surname, const QString& name, const QString& patronymic,
                        int age);
+
+// The respondent's row takes the type of its design while the line fits the column, and
+// steps down from it to make the line fit, never below the smallest size; only there are the
+// names cut, with an ellipsis, and the age always kept.
+inline constexpr float respondentPoints = 9.0f;
+inline constexpr float smallestRespondentPoints = 6.0f;
+inline constexpr float respondentPointsStep = 0.25f;
+inline constexpr char16_t ellipsis = u'\u2026';
+
+// What the respondent line is made of: the names as typed and the age.
+struct Respondent
+{
+    QString surname;
+    QString name;
+    QString patronymic;
+    int age = 0;
+};
+
+// The respondent line as it is drawn, its names isolated; with namesKept, only that many
+// UTF-16 units of the names, joined by their spaces, are kept, ending in an ellipsis before
+// the age.
+QString shownRespondentLine(const Respondent& respondent,
+                            std::optional<qsizetype> namesKept = std::nullopt);
+
+struct FittedLine
+{
+    float points = respondentPoints;
+    QString shown;
+};
+
+// Whether a shown line stands whole within the column in the row's type at that size.
+using LineFits = std::function<bool(float points, const QString& shown)>;
+
+// The size and shown text the respondent line takes: whole at the largest size of the steps
+// down that fits; at the smallest size cut after as many whole characters of the names as
+// fit.
+FittedLine fitRespondentLine(const Respondent& respondent, const LineFits& fits);
 
 // Answer 1 from the four check boxes in page order, ending in " качества.".
 QString qualities(const std::array<bool, 4>& ticked);
 
-// Answer 2: "это " + text + "."; nothing when the text is empty, and then Label1(6) and
-// Label1(7) are hidden with their captions left alone.
+// Answer 2: "это " + text + "."; nothing when the text is not given (empty, or made only of
+// characters that draw nothing: core/giventext.h), and then Label1(6) and Label1(7) are hidden
+// with their captions left alone.
 std::optional<QString> lackLine(const QString& text);
 
-// Answer 3: text + "."; nothing when the text is empty, and then Label1(8) and Label1(9) are
-// hidden with their captions left alone.
+// Answer 3: text + "."; nothing when the text is not given, and then Label1(8) and Label1(9)
+// are hidden with their captions left alone.
 std::optional<QString> valuedLine(const QString& text);
 
 struct ImageLines
@@ -97,7 +137,7 @@ struct ImageLines
 ImageLines imageLines(std::optional<int> selectedOption, const QString& selectedCaption,
                       QStringView storedOpening = imageOpening);
 
-// Answers 5 and 6: text + ".", a lone "." for an empty text.
+// Answers 5 and 6: text + ".", a lone "." for a text not given.
 QString answerLine(const QString& text);
 
 // The teacher's outward looks chosen on the last page.
@@ -131,6 +171,8 @@ struct SheetText
 {
     QList<LabelCaption> captions;
     QList<int> hidden;
+    // What the respondent line is made of, for the sheet to fit it to the column.
+    Respondent respondent;
 };
 
 // The labels the sheet's text goes into.
