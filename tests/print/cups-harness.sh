@@ -13,6 +13,9 @@
 #   LIKOZOR_CUPS_MODEL    the cups-pdf driver for lpadmin -m
 #   LIKOZOR_CUPS_OUTPUT   the folder that receives cups-pdf's output, when it is private
 #   LIKOZOR_CUPS_SCHEDULER_PID  the scheduler's process, for tests that pause or end it
+#   HOME, XDG_*_HOME      a home of its own below the folder (tests/common/own-home.sh), and
+#   CUPS_SERVERROOT       the scheduler's configuration: no lpoptions or client.conf of the
+#                         user's or the machine's has a say
 #
 # Run as root, the script makes a network namespace of its own whose only interface is its
 # loopback, and everything it starts, COMMAND too, runs there: nothing is seen on the machine's
@@ -35,6 +38,8 @@
 # stderr says why, and the rest is as before.
 # The command's exit status is the script's; all that was started is stopped and the folder removed.
 set -euo pipefail
+# shellcheck source=../common/own-home.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../common/own-home.sh"
 
 if [ $# -eq 0 ]; then
     echo "usage: $0 COMMAND [ARGS...]" >&2
@@ -78,6 +83,10 @@ fi
 root=$(mktemp -d "${TMPDIR:-/tmp}/likozor-cups.XXXXXX")
 # Filters run as the scheduler's user (lp under root) and must reach the spool below.
 chmod 755 "$root"
+# No lpoptions or client.conf but the scheduler's own: neither the user's (a home of its own)
+# nor the machine's (/etc/cups, where root's `lpoptions -d` writes a default).
+own_home "$root/home"
+export CUPS_SERVERROOT="$root/etc"
 mkdir -p "$root/etc" "$root/spool/tmp" "$root/cache" "$root/state" "$root/log" \
     "$root/cups-pdf/ANONYMOUS" "$root/cups-pdf/SPOOL" "$root/cups-pdf-log"
 chmod 1777 "$root/cups-pdf/ANONYMOUS"
