@@ -1,4 +1,5 @@
 #include "heartbeat.h"
+#include "modalanswers.h"
 #include "pagecheck.h"
 #include "pausedscheduler.h"
 #include "pdftools.h"
@@ -187,7 +188,7 @@ QString captionsChanged(const sheet::SheetValue& before, const sheet::SheetValue
 
 void TestCupsPrint::initTestCase()
 {
-    forms::Modal::requireAnswers();
+    fixture::requireModalAnswers();
     QVERIFY2(!qEnvironmentVariableIsEmpty("CUPS_SERVER"), "run under cups-harness.sh");
 }
 
