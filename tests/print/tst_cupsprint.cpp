@@ -754,8 +754,17 @@ void TestCupsPrint::cancelsWhatEarlierPrintsLeftBehind()
                           u"indefinite"_s, document}));
     QVERIFY(run(u"lp"_s, {u"-d"_s, First, u"-t"_s, u"Другая программа"_s, u"-H"_s, u"indefinite"_s,
                           document}));
-    // Some seconds later, as at the next print.
-    QTest::qWait(2500);
+    // Some seconds later, as at the next print: the scheduler counts each job two seconds old.
+    const auto secondsOld = [this] {
+        for (const Job& job : jobs()) {
+            const QMap<QString, QString> attributes = jobAttributes(job.id);
+            const qint64 now = attributes.value(u"job-printer-up-time"_s).toLongLong();
+            if (now - attributes.value(u"time-at-creation"_s).toLongLong() < 2)
+                return false;
+        }
+        return true;
+    };
+    TRY_VERIFY(secondsOld());
     print::Printing printing;
     sheet::SheetValue sheet = templatesheet::composed();
     QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
