@@ -38,6 +38,47 @@ function(likozor_add_test name)
     set_tests_properties(${name}_120dpi PROPERTIES
         ENVIRONMENT "${environment};QT_FONT_DPI=120"
         LABELS "${ARG_LABELS};dpi120")
+    # Once the folder's CMakeLists is read, its every test has a home of its own.
+    get_directory_property(homes_given LIKOZOR_TEST_HOMES)
+    if(NOT homes_given)
+        set_directory_properties(PROPERTIES LIKOZOR_TEST_HOMES ON)
+        cmake_language(DEFER CALL likozor_give_tests_homes)
+    endif()
+endfunction()
+
+# Gives every test of the current folder, likozor_add_test's and any other, a home folder of its
+# own below the build (test-homes/<test>), emptied by a set-up test before they run: no setting
+# of the user's reaches a test (~/.cups/lpoptions, whose Default line stands over the default a
+# test gives its scheduler; ~/.config with Qt's, GTK's, KDE's and fontconfig's settings), none
+# that a test writes reaches the user or the next run, and tests running at once never share
+# one. LPDEST and PRINTER, which name a default printer as lpoptions does, are unset. The
+# harnesses (cups-harness.sh, x-harness.sh, accessibility-harness.sh) give what they start a
+# home of their own again, also when run by hand.
+function(likozor_give_tests_homes)
+    get_directory_property(tests TESTS)
+    set(root ${CMAKE_CURRENT_BINARY_DIR}/test-homes)
+    file(RELATIVE_PATH folder ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+    string(MAKE_C_IDENTIFIER "${folder}" folder)
+    set(setup likozor_test_homes_${folder})
+    set(homes "")
+    set(labels "")
+    foreach(test IN LISTS tests)
+        set(home ${root}/${test})
+        list(APPEND homes ${home})
+        get_test_property(${test} LABELS test_labels)
+        if(test_labels)
+            list(APPEND labels ${test_labels})
+        endif()
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+            HOME=${home} XDG_CONFIG_HOME=${home}/.config XDG_CACHE_HOME=${home}/.cache
+            XDG_DATA_HOME=${home}/.local/share XDG_STATE_HOME=${home}/.local/state)
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+            LPDEST=unset: PRINTER=unset:)
+        set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED ${setup})
+    endforeach()
+    list(REMOVE_DUPLICATES labels)
+    add_test(NAME ${setup} COMMAND sh -c "rm -rf \"$0\" && mkdir -p \"$@\"" ${root} ${homes})
+    set_tests_properties(${setup} PROPERTIES FIXTURES_SETUP ${setup} LABELS "${labels}")
 endfunction()
 
 # CI treats every warning as an error.

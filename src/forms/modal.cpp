@@ -14,6 +14,11 @@ Modal::Answer& nextAnswer()
     return answer;
 }
 bool answersRequired = false;
+Modal::Unanswered& whenUnanswered()
+{
+    static Modal::Unanswered unanswered;
+    return unanswered;
+}
 } // namespace
 
 int Modal::exec(QDialog& dialog)
@@ -27,9 +32,13 @@ int Modal::exec(QDialog& dialog)
         result = answer(dialog);
         if (dialog.isVisible())
             dialog.done(result);
-    } else {
-        if (answersRequired)
+    } else if (answersRequired) {
+        if (!whenUnanswered())
             qFatal("A modal window opened without an answer: %s", qPrintable(dialog.windowTitle()));
+        whenUnanswered()(dialog);
+        dialog.done(QDialog::Rejected);
+        result = QDialog::Rejected;
+    } else {
         result = dialog.exec();
     }
     runtime.modalClosed();
@@ -46,9 +55,10 @@ bool Modal::hasPendingAnswer()
     return static_cast<bool>(nextAnswer());
 }
 
-void Modal::requireAnswers()
+void Modal::requireAnswers(Unanswered unanswered)
 {
     answersRequired = true;
+    whenUnanswered() = std::move(unanswered);
 }
 
 } // namespace forms

@@ -15,13 +15,16 @@ class Modal
 {
 public:
     using Answer = std::function<int(QDialog&)>;
+    using Unanswered = std::function<void(QDialog&)>;
 
     static int exec(QDialog& dialog);
 
     static void setNextAnswer(Answer answer);
     static bool hasPendingAnswer();
-    // From then on a modal window without an answer is a fatal error instead of a hang.
-    static void requireAnswers();
+    // From then on a modal window without an answer is never shown, to hang: it is given to
+    // whenUnanswered (a test records its failure there) and closed as cancelled, or, without
+    // one, it is a fatal error.
+    static void requireAnswers(Unanswered whenUnanswered = {});
 };
 
 } // namespace forms

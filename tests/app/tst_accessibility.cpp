@@ -102,6 +102,16 @@ QStringList focusedNames()
     return names;
 }
 
+// Returns once the calendar has handled what the last key or click set off: what it left for
+// the event loop (its page's turn, told once the calendar has settled) ran before a
+// zero-timer started now.
+bool settled()
+{
+    bool reached = false;
+    QTimer::singleShot(0, qApp, [&reached] { reached = true; });
+    return QTest::qWaitFor([&reached] { return reached; });
+}
+
 QAccessibleInterface* accessible(QObject* object)
 {
     return QAccessible::queryAccessibleInterface(object);
@@ -308,8 +318,7 @@ void AccessibilityTest::calendarTellsTheNewDate()
         QTest::keyClick(table, combination.key(), combination.keyboardModifiers());
     }
     TRY_COMPARE(calendar->selectedDate(), expected);
-    // The page's turn is told once the calendar has settled.
-    QTest::qWait(20);
+    QVERIFY(settled());
 
     // The new day is heard by its whole date: as the cell the focus moves to, or told.
     const QString date = wizard::spokenDate(expected);
@@ -379,7 +388,7 @@ void AccessibilityTest::typedDateIsHeardAsShown()
     QTest::keyClicks(table, u"15.03.1965"_s);
     QTest::keyClick(table, Qt::Key_Return);
     TRY_COMPARE(calendar->selectedDate(), QDate(1965, 3, 15));
-    QTest::qWait(20);
+    QVERIFY(settled());
     QCOMPARE(accessible(table)->focusChild()->text(QAccessible::Name), u"15 марта 1965"_s);
     QVERIFY(focusedNames().contains(u"15 марта 1965"_s) ||
             news().join(u'|').contains(u"15 марта 1965"_s));

@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -341,6 +343,20 @@ QProcess* program(QObject* parent, const QStringList& unset, const QStringList& 
     return process;
 }
 
+// A display no X server has, neither by a socket file nor by an abstract socket (nor a lock
+// file of one starting): a fixed number may be taken on a machine that runs many servers.
+QString absentDisplay()
+{
+    QFile sockets(u"/proc/net/unix"_s);
+    const QByteArray listed = sockets.open(QIODevice::ReadOnly) ? sockets.readAll() : QByteArray();
+    for (int number = 900;; ++number) {
+        const QString socket = u"/tmp/.X11-unix/X%1"_s.arg(number);
+        if (!QFileInfo::exists(socket) && !QFileInfo::exists(u"/tmp/.X%1-lock"_s.arg(number)) &&
+            !listed.contains(QByteArray(QFile::encodeName(socket) + '\n')))
+            return u":%1"_s.arg(number);
+    }
+}
+
 void TestDesktop::withoutADisplayItSaysSoInRussian_data()
 {
     QTest::addColumn<QStringList>("set");
@@ -348,9 +364,10 @@ void TestDesktop::withoutADisplayItSaysSoInRussian_data()
     QTest::newRow("no display at all")
         << QStringList()
         << u"Ликозор: нет графического сеанса (DISPLAY/WAYLAND_DISPLAY не заданы)."_s;
+    const QString absent = absentDisplay();
     QTest::newRow("a display that is not there")
-        << QStringList{u"DISPLAY=:97"_s}
-        << u"Ликозор: не удаётся открыть графический сеанс (DISPLAY=:97)."_s;
+        << QStringList{u"DISPLAY="_s + absent}
+        << u"Ликозор: не удаётся открыть графический сеанс (DISPLAY=%1)."_s.arg(absent);
     QTest::newRow("a Wayland socket that is not there")
         << QStringList{u"WAYLAND_DISPLAY=likozor-none"_s, u"QT_QPA_PLATFORM=wayland"_s}
         << u"Ликозор: не удаётся открыть графический сеанс (WAYLAND_DISPLAY=likozor-none)."_s;

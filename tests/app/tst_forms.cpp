@@ -1,4 +1,5 @@
 #include "atdpi.h"
+#include "modalanswers.h"
 
 #include <forms/controls.h>
 #include <forms/forms.h>
@@ -9,11 +10,14 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -77,6 +81,26 @@ struct PageB : Page
     }
 };
 
+constexpr char UnansweredOption[] = "--unanswered-modal";
+
+// Run in a process of its own (UnansweredOption): a suite whose first test opens a modal window
+// that nothing answers.
+class UnansweredModal : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { fixture::requireModalAnswers(); }
+    void opensAWindowUnanswered()
+    {
+        QMessageBox box(QMessageBox::Warning, u"Ликозор"_s, u"Принтер не готов!"_s,
+                        QMessageBox::Ok);
+        const int result = forms::Modal::exec(box);
+        qInfo("closed with %d, %s", result, box.isVisible() ? "still shown" : "not shown");
+    }
+    void runsAfterIt() { QVERIFY(!forms::Modal::hasPendingAnswer()); }
+};
+
 } // namespace
 
 class TestForms : public QObject
@@ -106,6 +130,7 @@ private Q_SLOTS:
     void endDiscardsWithoutHandlers();
     void titleBarDragDoesNotMove();
     void autoSizeLabelFollowsCaptionAndFont();
+    void anUnansweredModalFailsOnlyItsTest();
 
 private:
     QMdiArea* m_area = nullptr;
@@ -113,7 +138,7 @@ private:
 
 void TestForms::initTestCase()
 {
-    forms::Modal::requireAnswers();
+    fixture::requireModalAnswers();
     m_area = new QMdiArea;
     m_area->resize(800, 600);
     m_area->show();
@@ -409,5 +434,35 @@ void TestForms::autoSizeLabelFollowsCaptionAndFont()
     QCOMPARE(label.textFormat(), Qt::PlainText);
 }
 
-QTEST_MAIN(TestForms)
+// A modal window that opens without an answer fails the test function that opened it, says
+// which window it was, and is closed as cancelled; the suite's other tests still run.
+void TestForms::anUnansweredModalFailsOnlyItsTest()
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(UnansweredOption)});
+    QVERIFY(child.waitForFinished(30000));
+    const QString output = QString::fromUtf8(child.readAll());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    for (const QString& line :
+         {u"FAIL!  : UnansweredModal::opensAWindowUnanswered() A modal window opened without an "
+          "answer: QMessageBox \"Ликозор\" saying \"Принтер не готов!\""_s,
+          u"QINFO  : UnansweredModal::opensAWindowUnanswered() closed with 0, not shown"_s,
+          u"PASS   : UnansweredModal::runsAfterIt()"_s, u"Totals: 3 passed, 1 failed"_s})
+        QVERIFY2(output.contains(line), qPrintable(output));
+    QCOMPARE(child.exitCode(), 1);
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], UnansweredOption) == 0) {
+        UnansweredModal suite;
+        return QTest::qExec(&suite, 1, argv);
+    }
+    TestForms test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_forms.moc"

@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include "modalanswers.h"
+
 #include <app/mainfrm.h>
 #include <app/startup.h>
 #include <forms/forms.h>
@@ -17,7 +19,7 @@ namespace fixture {
 void prepare()
 {
     app::prepareApplication(*qApp);
-    forms::Modal::requireAnswers();
+    fixture::requireModalAnswers();
     app::startUp();
 }
 

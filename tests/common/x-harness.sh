@@ -6,11 +6,13 @@
 #   x-harness.sh COMMAND [ARGS...]
 #
 # Xvfb picks a free display number itself (-displayfd), so that runs at the same time never
-# meet; openbox manages its windows. COMMAND gets DISPLAY, QT_QPA_PLATFORM=xcb, and
-# LIKOZOR_X_HARNESS=1; it runs with the server's and the manager's output in a folder that is
-# shown when it fails. Exit status 77 (CTest's "skipped") where Xvfb or openbox is missing.
+# meet; openbox manages its windows. COMMAND gets DISPLAY, QT_QPA_PLATFORM=xcb,
+# LIKOZOR_X_HARNESS=1 and a home of its own (own-home.sh), as openbox does; it runs with the
+# server's and the manager's output in a folder that is shown when it fails. Exit status 77 (CTest's "skipped") where Xvfb or openbox is missing.
 # The command's exit status is the script's; all that was started is stopped.
 set -euo pipefail
+# shellcheck source=own-home.sh
+. "$(dirname "${BASH_SOURCE[0]}")/own-home.sh"
 
 if [ $# -eq 0 ]; then
     echo "usage: $0 COMMAND [ARGS...]" >&2
@@ -24,6 +26,8 @@ for tool in Xvfb openbox; do
 done
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/likozor-x.XXXXXX")
+# Not the user's openbox, GTK or Qt settings: a home of its own.
+own_home "$root/home"
 server=""
 manager=""
 command_pid=""

@@ -13,6 +13,9 @@
 #   LIKOZOR_CUPS_MODEL    the cups-pdf driver for lpadmin -m
 #   LIKOZOR_CUPS_OUTPUT   the folder that receives cups-pdf's output, when it is private
 #   LIKOZOR_CUPS_SCHEDULER_PID  the scheduler's process, for tests that pause or end it
+#   HOME, XDG_*_HOME      a home of its own below the folder (tests/common/own-home.sh), and
+#   CUPS_SERVERROOT       the scheduler's configuration: no lpoptions or client.conf of the
+#                         user's or the machine's has a say
 #
 # Run as root, the script makes a network namespace of its own whose only interface is its
 # loopback, and everything it starts, COMMAND too, runs there: nothing is seen on the machine's
@@ -31,10 +34,17 @@
 #                         (ipptool Get-Job-Attributes on the URI tells them too, for a minute
 #                         after the job ends)
 #   LIKOZOR_IPP_PID       its process, for tests that pause or end it
-# Where that cannot be (not root, no network namespace, a program missing) these are unset,
-# stderr says why, and the rest is as before.
+# Where no network namespace can be made (not root) or avahi-daemon cannot run there, the
+# printer still runs, on a free port of the loopback and advertised nowhere: it is not found by
+# DNS-SD, LIKOZOR_IPP_PRINTER is unset and stderr says why, and a test reaches it by its URI
+# (lpadmin -p NAME -E -v URI -m everywhere makes the queue a user's first print to a found
+# printer makes). Where it cannot run at all (ippeveprinter or dbus-daemon missing) all of
+# these are unset, and stderr says why. Either way DBUS_SYSTEM_BUS_ADDRESS names the script's
+# own bus, or none, never the machine's: no printer of the machine's network is found.
 # The command's exit status is the script's; all that was started is stopped and the folder removed.
 set -euo pipefail
+# shellcheck source=../common/own-home.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../common/own-home.sh"
 
 if [ $# -eq 0 ]; then
     echo "usage: $0 COMMAND [ARGS...]" >&2
@@ -51,33 +61,40 @@ done
 
 # The script starts itself again inside a network namespace of its own. unshare execs, so the
 # process stays the same, and its id tells the second start from a nested run of the script.
+# Why there is no driverless printer at all, and why it is not found by DNS-SD.
 driverless=""
+discovery=""
 if [ "${LIKOZOR_CUPS_NETNS:-}" = "$$" ]; then
     unset LIKOZOR_CUPS_NETNS
     # DNS-SD is multicast, which a loopback does not do unless told.
     ip link set lo up multicast on
 elif [ "$(id -u)" -ne 0 ]; then
-    driverless="it takes root to make a network namespace"
+    discovery="it takes root to make a network namespace"
 elif ! command -v unshare >/dev/null 2>&1 || ! command -v ip >/dev/null 2>&1; then
-    driverless="unshare or ip is missing (apt-get install util-linux iproute2)"
+    discovery="unshare or ip is missing (apt-get install util-linux iproute2)"
 elif ! unshare --net ip link set lo up multicast on >/dev/null 2>&1; then
-    driverless="cannot make a network namespace here (unshare --net)"
+    discovery="cannot make a network namespace here (unshare --net)"
 else
     export LIKOZOR_CUPS_NETNS=$$
     exec unshare --net -- "$BASH" "$0" "$@"
 fi
-if [ -z "$driverless" ]; then
-    for tool in dbus-daemon avahi-daemon ippeveprinter; do
-        if ! command -v "$tool" >/dev/null 2>&1; then
-            driverless="$tool is missing (apt-get install dbus-daemon avahi-daemon cups-ipp-utils)"
-            break
-        fi
-    done
+for tool in dbus-daemon ippeveprinter; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        driverless="$tool is missing (apt-get install dbus-daemon cups-ipp-utils)"
+        break
+    fi
+done
+if [ -z "$discovery" ] && ! command -v avahi-daemon >/dev/null 2>&1; then
+    discovery="avahi-daemon is missing (apt-get install avahi-daemon)"
 fi
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/likozor-cups.XXXXXX")
 # Filters run as the scheduler's user (lp under root) and must reach the spool below.
 chmod 755 "$root"
+# No lpoptions or client.conf but the scheduler's own: neither the user's (a home of its own)
+# nor the machine's (/etc/cups, where root's `lpoptions -d` writes a default).
+own_home "$root/home"
+export CUPS_SERVERROOT="$root/etc"
 mkdir -p "$root/etc" "$root/spool/tmp" "$root/cache" "$root/state" "$root/log" \
     "$root/cups-pdf/ANONYMOUS" "$root/cups-pdf/SPOOL" "$root/cups-pdf-log"
 chmod 1777 "$root/cups-pdf/ANONYMOUS"
@@ -163,9 +180,11 @@ wait_until() {
 }
 
 # The driverless printer's bus and DNS-SD, up before the scheduler, which takes both from its
-# environment. Any step that fails leaves the printer out, and says why.
+# environment. A bus that does not start leaves the printer out, an avahi-daemon that does not
+# leaves it unadvertised; either says why. Never the machine's bus: none until the own is up.
 ipp_name="Likozor Duplex Colour"
 ipp_port=8631
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$root/no-bus"
 if [ -z "$driverless" ]; then
     mkdir -p "$root/dbus" "$root/avahi/run" "$root/avahi/services" \
         "$root/ipp/spool" "$root/ipp/keys"
@@ -193,7 +212,7 @@ CONF
         driverless="the D-Bus system bus did not start: $(tail -n 3 "$root/log/dbus")"
     fi
 fi
-if [ -z "$driverless" ]; then
+if [ -z "$driverless" ] && [ -z "$discovery" ]; then
     # Only the namespace's loopback, only what DNS-SD needs: the printer's service and the
     # address its host name stands for.
     cat >"$root/avahi/avahi-daemon.conf" <<CONF
@@ -226,11 +245,11 @@ CONF
         propagation=unchanged
         if ! grep -q . /proc/self/mountinfo 2>/dev/null \
             || grep -q -E ' (shared|master):' /proc/self/mountinfo; then
-            driverless="cannot make a mount namespace whose mounts stay private"
+            discovery="cannot make a mount namespace whose mounts stay private"
         fi
     fi
 fi
-if [ -z "$driverless" ]; then
+if [ -z "$driverless" ] && [ -z "$discovery" ]; then
     unshare --mount --propagation "$propagation" bash -c '
         mount --bind "$1/avahi/run" /run &&
         { [ ! -d /etc/avahi/services ] || mount --bind "$1/avahi/services" /etc/avahi/services; } &&
@@ -239,7 +258,9 @@ if [ -z "$driverless" ]; then
     ' harness "$root" "$lifetime" >"$root/log/avahi" 2>&1 &
     avahi=$!
     if ! wait_until 5 "$avahi" test -S "$root/avahi/run/avahi-daemon/socket"; then
-        driverless="avahi-daemon did not start: $(tail -n 3 "$root/log/avahi")"
+        discovery="avahi-daemon did not start: $(tail -n 3 "$root/log/avahi")"
+        stop "$avahi"
+        avahi=""
     fi
 fi
 if [ -z "$driverless" ]; then
@@ -260,9 +281,17 @@ env | awk '/^IPP_/ {
 mv "${1%/*}/../attributes.$$" "$1.attributes"
 SCRIPT
     chmod 755 "$root/ipp/record"
+    # Outside a namespace of its own: a port no one has, and nothing advertised (its DNS-SD
+    # client still wants a system bus: the script's own, with no avahi-daemon on it).
+    advertised=()
+    if [ -n "$discovery" ]; then
+        advertised=(-r off)
+        ipp_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])' 2>/dev/null || echo $((20000 + $$ % 20000)))
+    fi
     timeout -k 5 "$lifetime" ippeveprinter -2 -k -d "$root/ipp/spool" -K "$root/ipp/keys" \
         -c "$root/ipp/record" -D /dev/null -M Likozor -m "Duplex Colour" -s 20,10 \
-        -f application/pdf,image/pwg-raster,image/urf,image/jpeg \
+        -f application/pdf,image/pwg-raster,image/urf,image/jpeg "${advertised[@]}" \
         -n localhost -p "$ipp_port" -v "$ipp_name" >"$root/log/printer" 2>&1 &
     printer=$!
 fi
@@ -405,26 +434,37 @@ else
     export LIKOZOR_CUPS_OUTPUT=""
 fi
 
-# The printer counts once a client finds it as a user's would, by DNS-SD: lpstat -e lists it.
+# The printer counts once a client finds it as a user's would, by DNS-SD: lpstat -e lists it;
+# or, where it is not advertised, once it answers at its URI.
+ipp_uri="ipp://localhost:$ipp_port/ipp/print"
 if [ -z "$driverless" ]; then
     printer_pid=$(pgrep -P "$printer" -x ippeveprinter || true)
     ipp_printer=${ipp_name// /_}
     listed() { timeout -k 1 3 lpstat -e 2>/dev/null | grep -qxF "$ipp_printer"; }
+    answers() { ipptool -T 3 "$ipp_uri" get-printer-attributes.test; }
     if [ -z "$printer_pid" ]; then
         driverless="ippeveprinter did not start: $(tail -n 3 "$root/log/printer")"
-    elif ! wait_until 10 "$printer_pid" listed; then
+    elif [ -z "$discovery" ] && ! wait_until 10 "$printer_pid" listed; then
         driverless="lpstat -e does not list '$ipp_printer': $(tail -n 3 "$root/log/printer")"
+    elif [ -n "$discovery" ] && ! wait_until 10 "$printer_pid" answers; then
+        driverless="ippeveprinter does not answer at $ipp_uri: $(tail -n 3 "$root/log/printer")"
     fi
 fi
 if [ -z "$driverless" ]; then
-    export LIKOZOR_IPP_PRINTER="$ipp_printer"
-    export LIKOZOR_IPP_URI="ipp://localhost:$ipp_port/ipp/print"
+    if [ -z "$discovery" ]; then
+        export LIKOZOR_IPP_PRINTER="$ipp_printer"
+    else
+        echo "cups-harness: the driverless printer is not found by DNS-SD ($discovery):" \
+            "only its URI is given" >&2
+    fi
+    export LIKOZOR_IPP_URI="$ipp_uri"
     export LIKOZOR_IPP_SPOOL="$root/ipp/spool"
     export LIKOZOR_IPP_PID="$printer_pid"
 else
     echo "cups-harness: no driverless printer: $driverless" >&2
     stop_driverless
-    unset DBUS_SYSTEM_BUS_ADDRESS
+    # Still not the machine's bus, whose avahi-daemon would show its network's printers.
+    export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$root/no-bus"
 fi
 
 "$@" &

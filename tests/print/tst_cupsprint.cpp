@@ -1,4 +1,5 @@
 #include "heartbeat.h"
+#include "modalanswers.h"
 #include "pagecheck.h"
 #include "pausedscheduler.h"
 #include "pdftools.h"
@@ -157,6 +158,20 @@ private:
     bool m_ready = false;
 };
 
+// The scheduler tells the queue's papers: it has made the queue's description.
+bool describesPapers(const QString& queue)
+{
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), nullptr);
+    if (!dest)
+        return false;
+    cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+    const int papers =
+        info ? cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT) : 0;
+    cupsFreeDestInfo(info);
+    cupsFreeDests(1, dest);
+    return papers > 0;
+}
+
 // Every caption as it was, but for the closing word that a begun print pads.
 QString captionsChanged(const sheet::SheetValue& before, const sheet::SheetValue& after)
 {
@@ -173,7 +188,7 @@ QString captionsChanged(const sheet::SheetValue& before, const sheet::SheetValue
 
 void TestCupsPrint::initTestCase()
 {
-    forms::Modal::requireAnswers();
+    fixture::requireModalAnswers();
     QVERIFY2(!qEnvironmentVariableIsEmpty("CUPS_SERVER"), "run under cups-harness.sh");
 }
 
@@ -739,8 +754,17 @@ void TestCupsPrint::cancelsWhatEarlierPrintsLeftBehind()
                           u"indefinite"_s, document}));
     QVERIFY(run(u"lp"_s, {u"-d"_s, First, u"-t"_s, u"Другая программа"_s, u"-H"_s, u"indefinite"_s,
                           document}));
-    // Some seconds later, as at the next print.
-    QTest::qWait(2500);
+    // Some seconds later, as at the next print: the scheduler counts each job two seconds old.
+    const auto secondsOld = [this] {
+        for (const Job& job : jobs()) {
+            const QMap<QString, QString> attributes = jobAttributes(job.id);
+            const qint64 now = attributes.value(u"job-printer-up-time"_s).toLongLong();
+            if (now - attributes.value(u"time-at-creation"_s).toLongLong() < 2)
+                return false;
+        }
+        return true;
+    };
+    TRY_VERIFY(secondsOld());
     print::Printing printing;
     sheet::SheetValue sheet = templatesheet::composed();
     QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
@@ -765,7 +789,8 @@ void TestCupsPrint::printsToAPrinterFoundOnTheNetwork()
 {
     const QString found = qEnvironmentVariable("LIKOZOR_IPP_PRINTER");
     if (found.isEmpty())
-        QSKIP("no driverless printer beside the test's scheduler (see cups-harness.sh)");
+        QSKIP("the driverless printer is not found by DNS-SD here: that takes the harness's "
+              "network namespace, made as root, as in CI (see cups-harness.sh's output)");
     // The service has only found it: it has no queue of its own yet.
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
@@ -838,9 +863,19 @@ void TestCupsPrint::theJobCarriesWhatSetupChose()
     QFETCH(QString, media);
     QFETCH(QString, expectedSides);
     QFETCH(QString, expectedColour);
-    const QString found = qEnvironmentVariable("LIKOZOR_IPP_PRINTER");
-    if (found.isEmpty())
+    // The printer as found by DNS-SD; where the harness cannot advertise it, the queue that
+    // the scheduler makes for a printer it finds, made from the printer's own description.
+    QString found = qEnvironmentVariable("LIKOZOR_IPP_PRINTER");
+    const QString uri = qEnvironmentVariable("LIKOZOR_IPP_URI");
+    if (found.isEmpty() && uri.isEmpty())
         QSKIP("no driverless printer beside the test's scheduler (see cups-harness.sh)");
+    if (found.isEmpty()) {
+        found = u"Likozor_Duplex_Colour"_s;
+        QVERIFY(
+            run(u"lpadmin"_s, {u"-p"_s, found, u"-E"_s, u"-v"_s, uri, u"-m"_s, u"everywhere"_s}));
+        // The scheduler describes the queue after lpadmin has returned, in the background.
+        TRY_VERIFY_WITH_TIMEOUT(describesPapers(found), 20000);
+    }
 
     print::Printing printing;
     bool chosen = false;

@@ -1,3 +1,4 @@
+#include "modalanswers.h"
 #include "pagecheck.h"
 #include "pdftools.h"
 #include "setupdriver.h"
@@ -147,7 +148,7 @@ QString sizeText(const QSizeF& size)
 
 void TestPdfPrint::initTestCase()
 {
-    forms::Modal::requireAnswers();
+    fixture::requireModalAnswers();
     QVERIFY(m_dir.isValid());
     m_pdf = printTemplate(m_sheet, u"sheet.pdf"_s);
     QString error;

@@ -13,11 +13,13 @@
 #include <sheet/sheetlabel.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -83,6 +85,23 @@ private:
     QPoint m_place;
 };
 
+// Runs the action, in the print's own event loop, once the print waits on the service: the
+// program shows its busy cursor then, with keys and clicks held back. Not after the scope has
+// gone, should the print never wait.
+void onceThePrintWaits(QObject& scope, std::function<void()> action)
+{
+    auto* poll = new QTimer(&scope);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action)] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        if (!cursor || cursor->shape() != Qt::BusyCursor)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action();
+    });
+    poll->start(10);
+}
+
 // Moves the pointer to that place of Qt's, and waits until the program has had it: events sent
 // before reach the program first. A pointer that is there already comes from beside it, as Qt
 // passes on no move that ends where the pointer was.
@@ -146,7 +165,8 @@ void TestPrintDesktop::keysAndClicksWaitForTheEndOfAPrint()
     QVERIFY(paused->paused());
     QStringList during;
     bool sent = false;
-    QTimer::singleShot(500, [&] {
+    QObject scope;
+    onceThePrintWaits(scope, [&] {
         QWidget* newSurvey = m_main->toolbar()->widgetForAction(m_main->NewTest);
         xdesktop::click(native(centreOf(newSurvey)).toPoint());
         for (const unsigned key :
@@ -186,7 +206,8 @@ void TestPrintDesktop::theCursorIsNormalAgainAfterAPrint()
     std::optional<PausedScheduler> paused(std::in_place);
     QVERIFY(paused->paused());
     bool busyShown = false;
-    QTimer::singleShot(300, [&] {
+    QObject scope;
+    onceThePrintWaits(scope, [&] {
         // The program shows that it is busy while it waits.
         busyShown = QTest::qWaitFor([&] { return xdesktop::cursor() != normal; }, 2000);
         if (answers)

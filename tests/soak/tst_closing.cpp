@@ -79,7 +79,10 @@ void closeWhileOpen(const QMetaObject& kind)
             fail("the expected modal window is not open");
         QEventLoop loop;
         QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(50, &dialog, closeMainWindow);
+        // Once the loop runs, with the window shown.
+        if (!QTest::qWaitForWindowExposed(&dialog))
+            fail("the modal window is not shown");
+        QTimer::singleShot(0, &dialog, closeMainWindow);
         loop.exec();
         return dialog.result();
     });
