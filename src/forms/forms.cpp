@@ -73,7 +73,7 @@ void Forms::load(const QString& name)
     m_area->addSubWindow(window);
     // A window that shows makes itself active as it shows and, unless the focus is in it by
     // then, puts the focus on a control of its own choosing: a screen reader would be told of
-    // that control before the one the form puts the focus on. The form is activated then.
+    // that control before the one the form puts the focus on. The form's focus is placed then.
     connect(window, &QMdiSubWindow::aboutToActivate, this, [this, form] {
         if (m_showing == form) {
             m_showing = nullptr;
