@@ -26,6 +26,10 @@ ChildWindow::ChildWindow(Form* form)
         setSystemMenu(menu);
     }
     setWidget(form);
+    // The frame is no stop of the Tab key and never holds the focus itself: the focus would
+    // come to it only to be handed on at once to a control of the form, and a screen reader,
+    // told of the frame after the control, would stay on the frame.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void ChildWindow::closeEvent(QCloseEvent* event)

@@ -90,6 +90,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The control the form's activation puts the focus on, where the form chooses it; the
+    // runtime gives it the focus as the form becomes active, before Activate runs.
+    virtual QWidget* activationFocus() const { return nullptr; }
+
     virtual void Form_Load() {}
     virtual void Form_Activate() {}
     virtual void Form_Deactivate() {}

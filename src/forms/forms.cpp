@@ -71,6 +71,16 @@ void Forms::load(const QString& name)
     window->setAccessibleDescription(form->accessibleDescription());
     window->setWindowIcon(form->icon());
     m_area->addSubWindow(window);
+    // A window that shows makes itself active as it shows and, unless the focus is in it by
+    // then, puts the focus on a control of its own choosing: a screen reader would be told of
+    // that control before the one the form puts the focus on. The form's focus is placed then.
+    connect(window, &QMdiSubWindow::aboutToActivate, this, [this, form] {
+        if (m_showing == form) {
+            m_showing = nullptr;
+            placeFocus(*form);
+            m_focusPlaced = form;
+        }
+    });
     window->hide();
 
     // Outer size: the design client area plus the frame the window system draws around it.
@@ -110,7 +120,7 @@ void Forms::unload(Form* form)
     discard(form);
     // The handler may have shown another form while this one was still visible.
     if (!m_active)
-        m_area->setFocus();
+        parkFocus();
 }
 
 void Forms::discard(Form* form)
@@ -120,10 +130,10 @@ void Forms::discard(Form* form)
     for (QTimer* timer : form->findChildren<QTimer*>())
         timer->stop();
     QMdiSubWindow* window = form->m_window;
-    const bool hadFocus = window->isAncestorOf(QApplication::focusWidget());
+    const bool hadFocus = takeFocusFrom(*form);
     window->hide();
-    if (hadFocus && m_area)
-        m_area->setFocus();
+    if (hadFocus)
+        parkFocus();
     // Deleted later: an unload often runs inside a handler of the form itself.
     m_area->removeSubWindow(window);
     window->deleteLater();
@@ -134,11 +144,14 @@ void Forms::showForm(Form* form)
     if (!isCurrent(form))
         return;
     QMdiSubWindow* window = form->m_window;
+    m_showing = form;
     m_switching = true;
     window->show();
     window->raise();
     m_switching = false;
+    m_showing = nullptr;
     activate(form);
+    m_focusPlaced = nullptr;
 }
 
 void Forms::hideForm(Form* form)
@@ -146,17 +159,17 @@ void Forms::hideForm(Form* form)
     QMdiSubWindow* window = form->m_window;
     if (!isCurrent(form) || window->isHidden())
         return;
-    // Hiding moves the focus on within the form first; remember where it really was.
+    // Where the focus was, for the form's next showing.
     QWidget* focused = QApplication::focusWidget();
-    const bool hadFocus = window->isAncestorOf(focused);
-    if (hadFocus)
+    if (window->isAncestorOf(focused))
         form->m_lastFocus = focused;
+    const bool hadFocus = takeFocusFrom(*form);
     m_switching = true;
     window->hide();
     m_switching = false;
     // A hidden form is not active, and no keystroke may reach a control inside it.
     if (hadFocus || m_active == form)
-        m_area->setFocus();
+        parkFocus();
     if (m_active == form) {
         m_active = nullptr;
         runDeactivate(form);
@@ -178,54 +191,85 @@ void Forms::activate(Form* form)
     if (previous && !previous->m_unloading)
         runDeactivate(previous);
 
-    // At its first showing the focus goes to the first control that can take it. It is given
-    // before the window is activated too: left to itself the sub-window would put it on its
-    // first control that takes a click, whether or not the tab order stops there.
-    QWidget* first = nullptr;
-    if (!form->m_shownBefore) {
-        for (QWidget* next = form->nextInFocusChain(); next && next != form;
-             next = next->nextInFocusChain()) {
-            // A group of option buttons is one stop, at its selected button.
-            QWidget* stop = selectedOption(next);
-            if (!stop && (next->focusPolicy() & Qt::TabFocus))
-                stop = next;
-            if (stop && form->isAncestorOf(stop) && stop->isEnabled() && stop->isVisibleTo(form)) {
-                first = stop;
-                break;
-            }
-        }
-        if (first)
-            first->setFocus(Qt::OtherFocusReason);
-    }
+    placeFocus(*form);
+    Q_EMIT activating(*form);
+    form->Form_Activate();
 
+    // With the focus already in the form, the sub-window does not choose a control of its own.
     m_switching = true;
     m_area->setActiveSubWindow(form->m_window);
     m_switching = false;
-
-    if (!form->m_shownBefore) {
-        form->m_shownBefore = true;
-        // Not as by Tab: a sub-window whose control took the focus by Tab passes it on to the
-        // next control when it is activated.
-        if (first)
-            first->setFocus(Qt::OtherFocusReason);
-    } else {
-        // Back from hidden, the control it had then; back from a modal window, the one it has.
-        QWidget* last = form->m_lastFocus && form->m_lastFocus->isEnabled()
-                            ? form->m_lastFocus.data()
-                            : form->focusWidget();
-        form->m_lastFocus.clear();
-        if (last)
-            last->setFocus(Qt::ActiveWindowFocusReason);
-    }
-    Q_EMIT activating(*form);
-    form->Form_Activate();
     announceArrival(*form);
+}
+
+void Forms::placeFocus(Form& form)
+{
+    if (m_focusPlaced == &form) {
+        m_focusPlaced = nullptr;
+        return;
+    }
+    // Where the form's activation puts it; else, at its first showing, the first control that
+    // can take it; back from hidden, the control it had then; back from a modal window, the one
+    // it has. Once, straight to that control: a screen reader told of a control on the way, or
+    // of the window, would read it out.
+    const bool firstShowing = !form.m_shownBefore;
+    form.m_shownBefore = true;
+    QWidget* landing = form.activationFocus();
+    if (!landing && !firstShowing)
+        landing = form.m_lastFocus ? form.m_lastFocus.data() : form.focusWidget();
+    form.m_lastFocus.clear();
+    if (!landing || !form.isAncestorOf(landing) || !landing->isEnabled() ||
+        !landing->isVisibleTo(&form) || landing->focusPolicy() == Qt::NoFocus)
+        landing = firstStop(form);
+    if (landing)
+        landing->setFocus(firstShowing ? Qt::OtherFocusReason : Qt::ActiveWindowFocusReason);
+}
+
+QWidget* Forms::firstStop(Form& form)
+{
+    for (QWidget* next = form.nextInFocusChain(); next && next != &form;
+         next = next->nextInFocusChain()) {
+        // A group of option buttons is one stop, at its selected button.
+        QWidget* stop = selectedOption(next);
+        if (!stop && (next->focusPolicy() & Qt::TabFocus))
+            stop = next;
+        if (stop && form.isAncestorOf(stop) && stop->isEnabled() && stop->isVisibleTo(&form))
+            return stop;
+    }
+    return nullptr;
+}
+
+bool Forms::takeFocusFrom(Form& form)
+{
+    // Hiding a window that holds the focus hands it on to the window's next control, hidden
+    // with it, and a screen reader would be told of that control: the focus is taken first.
+    QWidget* inside = form.focusWidget();
+    const bool hadFocus = form.m_window->isAncestorOf(QApplication::focusWidget());
+    if (inside)
+        inside->clearFocus();
+    if (hadFocus && form.m_window->isAncestorOf(QApplication::focusWidget()))
+        QApplication::focusWidget()->clearFocus();
+    return hadFocus;
+}
+
+void Forms::parkFocus()
+{
+    // Once the handler that hid a form has run to its end: a form it shows takes the focus
+    // straight from the one that went, and only where none did does the client area take it.
+    QTimer::singleShot(0, this, [area = m_area] {
+        if (!area)
+            return;
+        const QWidget* focused = area->window()->focusWidget();
+        if (!focused || !focused->isVisible())
+            area->setFocus();
+    });
 }
 
 void Forms::announceArrival(Form& form)
 {
-    // A form that asks something says so wherever its focus has landed: its caption and its
-    // question, which is its accessible description.
+    // A form that asks something says so wherever its focus has landed: its question, which is
+    // its accessible description. Its caption is its window's name, which a screen reader says
+    // itself as the focus comes into the window.
     if (form.accessibleDescription().isEmpty())
         return;
     disconnect(m_arrivalWait);
@@ -234,9 +278,12 @@ void Forms::announceArrival(Form& form)
         if (!arriving || m_active != arriving)
             return;
         QWidget* focused = arriving->focusWidget();
-        announce(focused ? focused : arriving.data(),
-                 arriving->caption() + u". "_s + arriving->accessibleDescription(),
-                 News::WithFocus);
+        QWidget* about = focused ? focused : arriving.data();
+        const QString question = arriving->accessibleDescription();
+        // A control named by the question, a text box that answers it, has said it already.
+        if (about->accessibleName().contains(question))
+            return;
+        announce(about, question, News::WithFocus);
     };
     if (form.isActiveWindow()) {
         say();

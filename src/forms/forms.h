@@ -70,6 +70,15 @@ private:
     // Once the program has ended, closing a form's window unloads nothing.
     void unloadForm(Form* form) override;
     void activate(Form* form);
+    // Puts the focus where the form's activation wants it, once per activation.
+    void placeFocus(Form& form);
+    // The first control in the form's tab order that can take the focus; none if none can.
+    static QWidget* firstStop(Form& form);
+    // Takes the focus from a form about to be hidden; whether it had the focus.
+    static bool takeFocusFrom(Form& form);
+    // Gives the focus to the client area, once the present handler has run, if no shown form
+    // has taken it by then.
+    void parkFocus();
     void runDeactivate(Form* form);
     // Said once the form is in the active window, wherever its focus then is.
     void announceArrival(Form& form);
@@ -86,6 +95,9 @@ private:
     QPointer<Form> m_active;
     QList<QPointer<Form>> m_suspended;
     bool m_switching = false;
+    // The form being shown, until its window activates; the form whose focus was placed then.
+    QPointer<Form> m_showing;
+    QPointer<Form> m_focusPlaced;
     bool m_ended = false;
     QMetaObject::Connection m_arrivalWait;
 };

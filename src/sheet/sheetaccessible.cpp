@@ -76,6 +76,15 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
+    // The window the sheet is in carries its name, which a screen reader says as the focus
+    // comes into it: the document does not say it again.
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return {};
+        return QAccessibleWidget::text(kind);
+    }
+
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();

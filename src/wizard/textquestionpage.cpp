@@ -52,6 +52,11 @@ QString TextQuestionPage::text() const
     return static_cast<const TextBox*>(Text1)->text();
 }
 
+QWidget* TextQuestionPage::activationFocus() const
+{
+    return Text1;
+}
+
 void TextQuestionPage::Form_Activate()
 {
     Text1->setFocus();

@@ -20,6 +20,7 @@ public:
     QString text() const;
 
 protected:
+    QWidget* activationFocus() const override;
     void Form_Activate() override;
 
 private:

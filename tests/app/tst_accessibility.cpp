@@ -4,6 +4,7 @@
 #include "rerun.h"
 #include "surveydriver.h"
 #include "trywait.h"
+#include "xdesktop.h"
 
 #include <forms/forms.h>
 #include <forms/qtinternals.h>
@@ -20,10 +21,12 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -49,6 +52,7 @@ struct Heard
     QString message; // an announcement's text, or the description the object then has
     bool focused;    // whether the object or cell had the focus then
     QAccessible::Role role;
+    const QObject* object; // the widget the event is about (a table's, for one of its cells)
 };
 
 QList<Heard> heard;
@@ -60,7 +64,8 @@ void record(QAccessibleEvent* event)
                 about ? about->text(QAccessible::Name) : QString(),
                 {},
                 about && about->state().focused,
-                about ? about->role() : QAccessible::NoRole};
+                about ? about->role() : QAccessible::NoRole,
+                event->object()};
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     if (event->type() == QAccessible::Announcement)
         entry.message = static_cast<QAccessibleAnnouncementEvent*>(event)->message();
@@ -102,6 +107,7 @@ QStringList focusedNames()
     return names;
 }
 
+<<<<<<< HEAD
 // Returns once the calendar has handled what the last key or click set off: what it left for
 // the event loop (its page's turn, told once the calendar has settled) ran before a
 // zero-timer started now.
@@ -110,11 +116,77 @@ bool settled()
     bool reached = false;
     QTimer::singleShot(0, qApp, [&reached] { reached = true; });
     return QTest::qWaitFor([&reached] { return reached; });
+=======
+QList<Heard> focusEvents()
+{
+    QList<Heard> events;
+    for (const Heard& entry : std::as_const(heard)) {
+        if (entry.type == QAccessible::Focus)
+            events.append(entry);
+    }
+    return events;
+>>>>>>> a11y
 }
 
 QAccessibleInterface* accessible(QObject* object)
 {
     return QAccessible::queryAccessibleInterface(object);
+}
+
+// The widgets the focus events since the last clear were about that are not the given ones,
+// by their accessible names: a screen reader reads each of them, or is left on the last.
+QStringList focusedElsewhere(std::initializer_list<const QWidget*> landed)
+{
+    QStringList elsewhere;
+    for (const Heard& entry : focusEvents()) {
+        if (std::ranges::find(landed, entry.object) == landed.end()) {
+            QString form;
+            for (const QObject* up = entry.object; up && form.isEmpty(); up = up->parent()) {
+                if (const auto* page = qobject_cast<const forms::Form*>(up))
+                    form = page->formName();
+            }
+            elsewhere.append(entry.source + u" on "_s + (form.isEmpty() ? u"no form"_s : form));
+        }
+    }
+    return elsewhere;
+}
+
+// Whether a key has come up on the widget, through the window system.
+struct KeysSeen final : QObject
+{
+    explicit KeysSeen(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        released = released || event->type() == QEvent::KeyRelease;
+        return false;
+    }
+    bool released = false;
+};
+
+qsizetype occurrences(const QString& text, const QString& part)
+{
+    return part.isEmpty() ? 0 : text.count(part);
+}
+
+// A date through its day, month and year, as the page writes them into its calendar.
+void showDate(wizard::MonthView* calendar, QDate date)
+{
+    calendar->setDay(1);
+    calendar->setYear(date.year());
+    calendar->setMonth(date.month());
+    calendar->setDay(date.day());
+}
+
+// Tab, or Shift+Tab, as the keyboard gives them through the X server.
+void tabKey(bool backwards)
+{
+    constexpr unsigned tab = 0xff09;
+    if (backwards)
+        xdesktop::down(xdesktop::keysym::ShiftLeft);
+    xdesktop::tap(tab);
+    if (backwards)
+        xdesktop::up(xdesktop::keysym::ShiftLeft);
+    xdesktop::sync();
 }
 
 // A key held down: the press, then presses repeated by the keyboard, then the release.
@@ -139,7 +211,13 @@ private Q_SLOTS:
     void init();
     void everyPageIsAnnouncedOnArrival_data();
     void everyPageIsAnnouncedOnArrival();
+    void arrivalNewsGoesAtTheNextKey_data();
+    void arrivalNewsGoesAtTheNextKey();
+    void everyTabStopIsHeardWhereTheFocusStays_data();
+    void everyTabStopIsHeardWhereTheFocusStays();
     void calendarCellsAreWholeDates();
+    void everyCellOfAMonthReadsItsOwnDate_data();
+    void everyCellOfAMonthReadsItsOwnDate();
     void calendarTellsTheNewDate_data();
     void calendarTellsTheNewDate();
     void typedDateIsHeardAsShown();
@@ -176,34 +254,161 @@ void AccessibilityTest::everyPageIsAnnouncedOnArrival()
     fixture::MainWindow survey;
     QVERIFY(survey.open());
     const QStringList pages = wizard::pageNames();
+    // The controls the respondent used to leave the page before: the one with the focus as
+    // Enter went down, the forward button clicked.
+    QPointer<QWidget> pressed;
+    QPointer<QWidget> clicked;
     for (qsizetype place = 0; place < pages.size(); ++place) {
         forms::Form& page = Forms::instance().form(pages[place]);
         TRY_VERIFY(page.isShown());
-        TRY_VERIFY(!news().isEmpty());
+        TRY_VERIFY(page.isAncestorOf(QApplication::focusWidget()));
+        surveydriver::settle();
         QWidget* focused = QApplication::focusWidget();
         QVERIFY(focused && page.isAncestorOf(focused));
-        // The caption, then what the page shows it asks.
         const QString question = place == 0
                                      ? u"Ваши данные. Пол, Дата рождения, Фамилия, Имя, Отчество"_s
                                  : place == pages.size() - 1
                                      ? u"Опишите современного учителя по следующим параметрам: "
                                        u"Пол, Цвет глаз, Голос, Возраст, Рост"_s
                                      : static_cast<wizard::QuestionPage&>(page).Label2->caption();
-        QCOMPARE(news(), QStringList{page.caption() + u". "_s + question});
         QCOMPARE(page.accessibleDescription(), question);
-        QCOMPARE(accessible(page.parentWidget())->text(QAccessible::Name), page.caption());
+        const QString caption = accessible(page.parentWidget())->text(QAccessible::Name);
+        QCOMPARE(caption, page.caption());
+
+        // What a screen reader says as the page arrives: the window the focus comes into, the
+        // control it lands on, and the page's news; the caption once, the question once.
+        const QStringList told = news();
+        QVERIFY2(told.size() <= 1, qPrintable(told.join(u" | "_s)));
+        const QString said =
+            QStringList{caption, accessible(focused)->text(QAccessible::Name), told.join(u' ')}
+                .join(u" · "_s);
+        QVERIFY2(occurrences(said, caption) == 1, qPrintable(said));
+        QVERIFY2(occurrences(said, question) == 1, qPrintable(said));
+        if (place > 0) {
+            // The focus went once, to the control it is on: nothing on the way, neither a
+            // control of either page nor a window nor the client area, is told as focused.
+            const QStringList elsewhere = focusedElsewhere({focused, pressed, clicked});
+            QVERIFY2(elsewhere.isEmpty(),
+                     qPrintable(pages[place] + u": "_s + elsewhere.join(u" | "_s)));
+            QVERIFY(!focusEvents().isEmpty());
+            QCOMPARE(focusEvents().constLast().object, focused);
+        }
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
         // Carried by the focused control until it loses the focus, then its own again.
-        QCOMPARE(focused->accessibleDescription(), news().constFirst());
+        QCOMPARE(focused->accessibleDescription(), told.value(0));
 #endif
-        heard.clear();
-        QVERIFY2(surveydriver::leave(pages[place], surveydriver::Answers::usual(), by),
+        QVERIFY2(surveydriver::answer(pages[place], surveydriver::Answers::usual(), by),
                  qPrintable(pages[place]));
+        pressed = QApplication::focusWidget();
+        clicked = surveydriver::forwardButton(pages[place]);
+        heard.clear();
+        QVERIFY2(surveydriver::goForward(pages[place], by), qPrintable(pages[place]));
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
         QVERIFY(focused->accessibleDescription().isEmpty());
 #endif
     }
-    TRY_VERIFY(Forms::instance().form(u"PrintFrm"_s).isShown());
+    auto& sheet = Forms::instance().form(u"PrintFrm"_s);
+    TRY_VERIFY(sheet.isShown());
+    TRY_COMPARE(QApplication::focusWidget(), &sheet);
+    surveydriver::settle();
+    // The sheet's window and the document in it: its name is said once, as the window's.
+    const QString sheetName = accessible(sheet.parentWidget())->text(QAccessible::Name);
+    QCOMPARE(sheetName, u"Результат опроса"_s);
+    const QString said =
+        QStringList{sheetName, accessible(&sheet)->text(QAccessible::Name), news().join(u' ')}.join(
+            u" · "_s);
+    QVERIFY2(occurrences(said, sheetName) == 1, qPrintable(said));
+    const QStringList elsewhere = focusedElsewhere({&sheet, pressed, clicked});
+    QVERIFY2(elsewhere.isEmpty(), qPrintable(elsewhere.join(u" | "_s)));
+}
+
+void AccessibilityTest::arrivalNewsGoesAtTheNextKey_data()
+{
+    // The pages whose first focus is on a control that does not say the question itself.
+    QTest::addColumn<int>("place");
+    QTest::newRow("the respondent page, on the selected sex") << 0;
+    QTest::newRow("page 1, on its back button") << 1;
+    QTest::newRow("page 4, on its back button") << 4;
+    QTest::newRow("the last page, on its back button") << 7;
+}
+
+void AccessibilityTest::arrivalNewsGoesAtTheNextKey()
+{
+    QFETCH(int, place);
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    QVERIFY(surveydriver::walkTo(place, surveydriver::Answers::usual(), surveydriver::Input::Keys));
+    forms::Form& page = Forms::instance().form(wizard::pageNames().at(place));
+    TRY_VERIFY(page.isAncestorOf(QApplication::focusWidget()));
+    surveydriver::settle();
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(!news().isEmpty());
+    QCOMPARE(news().constLast(), page.accessibleDescription());
+    // A key that changes nothing on the control, the focus staying: the news is not read
+    // again with the control, which says its own description from then on.
+    KeysSeen keys(focused);
+    xdesktop::tap(0xffe3); // left Control
+    TRY_VERIFY(keys.released);
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QVERIFY2(focused->accessibleDescription().isEmpty(),
+             qPrintable(focused->accessibleDescription()));
+    QCOMPARE(accessible(focused)->text(QAccessible::Description), QString());
+}
+
+void AccessibilityTest::everyTabStopIsHeardWhereTheFocusStays_data()
+{
+    QTest::addColumn<int>("place");
+    QTest::addColumn<bool>("backwards");
+    const QStringList pages = wizard::pageNames();
+    for (int place = 0; place < pages.size(); ++place) {
+        QTest::addRow("%s by Tab", qPrintable(pages[place])) << place << false;
+        QTest::addRow("%s by Shift+Tab", qPrintable(pages[place])) << place << true;
+    }
+}
+
+void AccessibilityTest::everyTabStopIsHeardWhereTheFocusStays()
+{
+    QFETCH(int, place);
+    QFETCH(bool, backwards);
+    QVERIFY(xdesktop::available());
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    const QString name = wizard::pageNames().at(place);
+    QVERIFY(surveydriver::walkTo(place, surveydriver::Answers::usual(), surveydriver::Input::Keys));
+    QVERIFY(surveydriver::answer(name, surveydriver::Answers::usual()));
+    QPushButton* forward = surveydriver::forwardButton(name);
+    TRY_VERIFY(forward->isEnabled());
+    forms::Form& page = Forms::instance().form(name);
+    TRY_VERIFY(page.isAncestorOf(QApplication::focusWidget()));
+    surveydriver::settle();
+
+    // Round the page's tab order and back to where it began, key by key: each key's focus
+    // events are about the control the focus then stays on, and there is one at least.
+    QWidget* start = QApplication::focusWidget();
+    QStringList stops;
+    QWidget* at = start;
+    for (int key = 0; key < 40; ++key) {
+        heard.clear();
+        tabKey(backwards);
+        TRY_VERIFY(QApplication::focusWidget() != at);
+        surveydriver::settle();
+        at = QApplication::focusWidget();
+        QVERIFY2(page.isAncestorOf(at), qPrintable(stops.join(u" | "_s)));
+        const QString control = accessible(at)->text(QAccessible::Name);
+        stops.append(control);
+        QVERIFY2(!focusEvents().isEmpty(), qPrintable(control + u": no focus event"_s));
+        const QStringList elsewhere = focusedElsewhere({at});
+        QVERIFY2(elsewhere.isEmpty(),
+                 qPrintable(control + u", then "_s + elsewhere.join(u" | "_s)));
+        QCOMPARE(focusEvents().constLast().object, at);
+        if (at == start)
+            break;
+    }
+    QCOMPARE(at, start);
+    // Both buttons among them, wherever they are enabled.
+    QVERIFY2(stops.contains(forward->text()), qPrintable(stops.join(u" | "_s)));
+    QPushButton* back = surveydriver::backButton(name);
+    QCOMPARE(stops.contains(back->text()), back->isEnabled());
 }
 
 void AccessibilityTest::calendarCellsAreWholeDates()
@@ -254,27 +459,105 @@ void AccessibilityTest::calendarCellsAreWholeDates()
     QCOMPARE(wizard::spokenDate(QDate(1965, 3, 15)), u"15 марта 1965"_s);
 }
 
+void AccessibilityTest::everyCellOfAMonthReadsItsOwnDate_data()
+{
+    QTest::addColumn<QDate>("month");
+    QTest::newRow("April 1980: May's days in the fifth week and the sixth") << QDate(1980, 4, 1);
+    QTest::newRow("March 2026: the month itself over six weeks") << QDate(2026, 3, 1);
+    QTest::newRow("February 2021: four weeks from a Monday") << QDate(2021, 2, 1);
+    QTest::newRow("December 1979: January of the next year after it") << QDate(1979, 12, 1);
+    QTest::newRow("January 1980: December of the year before it") << QDate(1980, 1, 1);
+}
+
+void AccessibilityTest::everyCellOfAMonthReadsItsOwnDate()
+{
+    QFETCH(QDate, month);
+    const fixture::FixedToday fixed(today);
+    fixture::MainWindow survey;
+    QVERIFY(survey.open());
+    wizard::MonthView* calendar = Forms::get<TestFrm>().MonthView1;
+    showDate(calendar, month);
+    TRY_COMPARE(calendar->yearShown(), month.year());
+    TRY_COMPARE(calendar->monthShown(), month.month());
+    auto* view = qobject_cast<QAbstractItemView*>(calendar->focusProxy());
+    QAccessibleTableInterface* grid = accessible(view)->tableInterface();
+    QVERIFY(grid);
+    QCOMPARE(grid->rowCount(), 7);
+    // The dates the weeks on view can hold, by the name a cell would give each.
+    QHash<QString, QDate> dates;
+    for (QDate day = month.addDays(-15); day < month.addMonths(1).addDays(15); day = day.addDays(1))
+        dates.insert(wizard::spokenDate(day), day);
+
+    // Every cell, week by week: the day after the cell before it, with the number the calendar
+    // shows in it, under the header of its day of the week, and each day of the month once.
+    QDate previous;
+    int ofTheMonth = 0;
+    for (int row = 1; row < grid->rowCount(); ++row) {
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            const QAccessibleInterface* cell = grid->cellAt(row, column);
+            const QString name = cell->text(QAccessible::Name);
+            const QString where = u"week %1, day %2: %3"_s.arg(row).arg(column + 1).arg(name);
+            QVERIFY2(dates.contains(name), qPrintable(where));
+            const QDate date = dates.value(name);
+            const QModelIndex shown =
+                view->indexAt(view->viewport()->mapFromGlobal(cell->rect().center()));
+            QVERIFY2(shown.data(Qt::DisplayRole).toInt() == date.day(), qPrintable(where));
+            if (previous.isValid())
+                QVERIFY2(date == previous.addDays(1), qPrintable(where));
+            QCOMPARE(grid->cellAt(0, column)->text(QAccessible::Name),
+                     calendar->locale().dayName(date.dayOfWeek()));
+            if (date.year() == month.year() && date.month() == month.month())
+                ++ofTheMonth;
+            previous = date;
+        }
+    }
+    QCOMPARE(ofTheMonth, month.daysInMonth());
+}
+
 void AccessibilityTest::calendarTellsTheNewDate_data()
 {
     QTest::addColumn<QString>("route");
     QTest::addColumn<QDate>("expected");
-    QTest::newRow("the right arrow moves to the next day") << u"Right"_s << QDate(1980, 4, 12);
-    QTest::newRow("the down arrow moves a week") << u"Down"_s << QDate(1980, 4, 18);
-    QTest::newRow("PageDown turns a month") << u"PgDown"_s << QDate(1980, 5, 11);
-    QTest::newRow("PageUp turns a month back") << u"PgUp"_s << QDate(1980, 3, 11);
-    QTest::newRow("Ctrl+PageUp turns a year back") << u"Ctrl+PgUp"_s << QDate(1979, 4, 11);
-    QTest::newRow("Ctrl+PageDown turns a year") << u"Ctrl+PgDown"_s << QDate(1981, 4, 11);
-    QTest::newRow("a click on the next-month arrow") << u"next"_s << QDate(1980, 5, 11);
-    QTest::newRow("a click on the previous-month arrow") << u"previous"_s << QDate(1980, 3, 11);
-    QTest::newRow("a month picked from the bar's menu") << u"menu"_s << QDate(1980, 9, 11);
-    QTest::newRow("a year typed into the bar's editor") << u"year"_s << QDate(1965, 4, 11);
-    QTest::newRow("a click on a day of the month before") << u"click"_s << QDate(1980, 3, 31);
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<bool>("keepsCell");
+    const QDate designDate(1980, 4, 11);
+    QTest::newRow("the right arrow moves to the next day")
+        << u"Right"_s << QDate(1980, 4, 12) << designDate << false;
+    QTest::newRow("the down arrow moves a week")
+        << u"Down"_s << QDate(1980, 4, 18) << designDate << false;
+    QTest::newRow("PageDown turns a month")
+        << u"PgDown"_s << QDate(1980, 5, 11) << designDate << false;
+    QTest::newRow("PageUp turns a month back")
+        << u"PgUp"_s << QDate(1980, 3, 11) << designDate << false;
+    QTest::newRow("Ctrl+PageUp turns a year back")
+        << u"Ctrl+PgUp"_s << QDate(1979, 4, 11) << designDate << false;
+    QTest::newRow("Ctrl+PageDown turns a year")
+        << u"Ctrl+PgDown"_s << QDate(1981, 4, 11) << designDate << false;
+    QTest::newRow("a click on the next-month arrow")
+        << u"next"_s << QDate(1980, 5, 11) << designDate << false;
+    QTest::newRow("a click on the previous-month arrow")
+        << u"previous"_s << QDate(1980, 3, 11) << designDate << false;
+    QTest::newRow("a month picked from the bar's menu")
+        << u"menu"_s << QDate(1980, 9, 11) << designDate << false;
+    QTest::newRow("a year typed into the bar's editor")
+        << u"year"_s << QDate(1965, 4, 11) << designDate << false;
+    QTest::newRow("a click on a day of the month before")
+        << u"click"_s << QDate(1980, 3, 31) << designDate << false;
+    // February and March 2021 both begin on a Monday: a turn between them keeps the cell.
+    QTest::newRow("PageDown to a month laid out alike")
+        << u"PgDown"_s << QDate(2021, 3, 15) << QDate(2021, 2, 15) << true;
+    QTest::newRow("the next-month arrow to a month laid out alike")
+        << u"next"_s << QDate(2021, 3, 15) << QDate(2021, 2, 15) << true;
+    QTest::newRow("PageUp to a month laid out alike")
+        << u"PgUp"_s << QDate(2021, 2, 10) << QDate(2021, 3, 10) << true;
 }
 
 void AccessibilityTest::calendarTellsTheNewDate()
 {
     QFETCH(QString, route);
     QFETCH(QDate, expected);
+    QFETCH(QDate, from);
+    QFETCH(bool, keepsCell);
     const fixture::FixedToday fixed(today);
     fixture::MainWindow survey;
     QVERIFY(survey.open());
@@ -282,6 +565,10 @@ void AccessibilityTest::calendarTellsTheNewDate()
     auto* table = qobject_cast<QAbstractItemView*>(calendar->focusProxy());
     table->setFocus();
     TRY_VERIFY(table->hasFocus());
+    showDate(calendar, from);
+    TRY_COMPARE(calendar->selectedDate(), from);
+    surveydriver::settle();
+    const QModelIndex cellBefore = table->currentIndex();
     // Every cell read once, as a screen reader that holds on to the names it has read.
     QAccessibleTableInterface* grid = accessible(table)->tableInterface();
     QStringList before;
@@ -318,7 +605,12 @@ void AccessibilityTest::calendarTellsTheNewDate()
         QTest::keyClick(table, combination.key(), combination.keyboardModifiers());
     }
     TRY_COMPARE(calendar->selectedDate(), expected);
+<<<<<<< HEAD
     QVERIFY(settled());
+=======
+    // The page's turn is told once the calendar has settled.
+    surveydriver::settle();
+>>>>>>> a11y
 
     // The new day is heard by its whole date: as the cell the focus moves to, or told.
     const QString date = wizard::spokenDate(expected);
@@ -327,6 +619,13 @@ void AccessibilityTest::calendarTellsTheNewDate()
     const QStringList said = news();
     const bool movedTo = focusedNames().contains(date);
     QVERIFY2(movedTo || said.join(u'|').contains(date), qPrintable(said.join(u'|')));
+    // Where the focused cell stays in its place the screen reader hears of no new cell, and
+    // the date comes with the new month.
+    QCOMPARE(table->currentIndex().row() == cellBefore.row() &&
+                 table->currentIndex().column() == cellBefore.column(),
+             keepsCell);
+    if (keepsCell)
+        QVERIFY2(said.join(u'|').contains(date), qPrintable(said.join(u'|')));
     // Each cell whose date changed says its new name.
     QStringList renamed;
     for (const Heard& entry : std::as_const(heard)) {
@@ -343,7 +642,7 @@ void AccessibilityTest::calendarTellsTheNewDate()
     // A new month or year is told as the bar shows it, and once.
     const QString bar = forms::qtinternals::calendarBarText(*calendar);
     QCOMPARE(accessible(table)->text(QAccessible::Description), bar);
-    if (expected.month() == 4 && expected.year() == 1980) {
+    if (expected.month() == from.month() && expected.year() == from.year()) {
         QCOMPARE(said, QStringList());
     } else {
         QCOMPARE(said.size(), 1);
@@ -388,7 +687,11 @@ void AccessibilityTest::typedDateIsHeardAsShown()
     QTest::keyClicks(table, u"15.03.1965"_s);
     QTest::keyClick(table, Qt::Key_Return);
     TRY_COMPARE(calendar->selectedDate(), QDate(1965, 3, 15));
+<<<<<<< HEAD
     QVERIFY(settled());
+=======
+    surveydriver::settle();
+>>>>>>> a11y
     QCOMPARE(accessible(table)->focusChild()->text(QAccessible::Name), u"15 марта 1965"_s);
     QVERIFY(focusedNames().contains(u"15 марта 1965"_s) ||
             news().join(u'|').contains(u"15 марта 1965"_s));
@@ -410,7 +713,8 @@ void AccessibilityTest::sheetReadsAsOneDocumentInReadingOrder()
     TRY_COMPARE(QApplication::focusWidget(), &sheet);
     QAccessibleInterface* document = accessible(&sheet);
     QCOMPARE(document->role(), QAccessible::Document);
-    QCOMPARE(document->text(QAccessible::Name), u"Результат опроса"_s);
+    // Named once, by its window.
+    QCOMPARE(document->text(QAccessible::Name), QString());
     QVERIFY(document->state().focused);
     QAccessibleTextInterface* text = document->textInterface();
     QVERIFY(text);

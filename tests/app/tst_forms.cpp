@@ -1,5 +1,6 @@
 #include "atdpi.h"
 #include "modalanswers.h"
+#include "trywait.h"
 
 #include <forms/controls.h>
 #include <forms/forms.h>
@@ -127,6 +128,8 @@ private Q_SLOTS:
     void firstShowFocusesFirstControl();
     void hiddenFormTakesNoKeystrokes();
     void returningFormGetsItsFocusBack();
+    void focusGoesOnceAndNeverToTheWindow_data();
+    void focusGoesOnceAndNeverToTheWindow();
     void endDiscardsWithoutHandlers();
     void titleBarDragDoesNotMove();
     void autoSizeLabelFollowsCaptionAndFont();
@@ -380,6 +383,57 @@ void TestForms::returningFormGetsItsFocusBack()
     forms::Modal::setNextAnswer([](QDialog&) { return 0; });
     forms::Modal::exec(dialog);
     QCOMPARE(a.focusWidget(), a.edit);
+}
+
+void TestForms::focusGoesOnceAndNeverToTheWindow_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("lands");
+    QTest::newRow("Tab from the last control") << u"tab"_s << u"edit"_s;
+    QTest::newRow("Shift+Tab from the first control") << u"backtab"_s << u"next"_s;
+    QTest::newRow("one form hidden, another shown") << u"switch"_s << u"other edit"_s;
+    QTest::newRow("a form hidden, none shown") << u"hide"_s << u"area"_s;
+}
+
+void TestForms::focusGoesOnceAndNeverToTheWindow()
+{
+    // Each control or window the focus passes through, in turn: a screen reader is told of
+    // each, and reads the last it was told of.
+    QFETCH(QString, step);
+    QFETCH(QString, lands);
+    PageA& a = forms::Forms::get<PageA>();
+    PageB& b = forms::Forms::get<PageB>();
+    a.showForm();
+    QWidget* from = step == u"backtab"_s ? static_cast<QWidget*>(a.edit)
+                    : step == u"tab"_s   ? static_cast<QWidget*>(a.next)
+                                         : static_cast<QWidget*>(a.back);
+    from->setFocus();
+    QList<QPointer<QWidget>> passed;
+    const QMetaObject::Connection watch =
+        connect(qApp, &QApplication::focusChanged, this,
+                [&passed](QWidget*, QWidget* now) { passed.append(now); });
+    if (step == u"tab"_s) {
+        QTest::keyClick(a.next, Qt::Key_Tab);
+    } else if (step == u"backtab"_s) {
+        QTest::keyClick(a.edit, Qt::Key_Backtab, Qt::ShiftModifier);
+    } else {
+        a.hideForm();
+        if (step == u"switch"_s)
+            b.showForm();
+    }
+    const QHash<QString, QWidget*> controls{
+        {u"edit"_s, a.edit}, {u"next"_s, a.next}, {u"other edit"_s, b.edit}, {u"area"_s, m_area}};
+    // The client area takes it once the step has run, if no form did.
+    TRY_COMPARE(m_area->window()->focusWidget(), controls.value(lands));
+    disconnect(watch);
+    QStringList names;
+    for (const QPointer<QWidget>& widget : std::as_const(passed)) {
+        if (widget)
+            names.append(QString::fromLatin1(widget->metaObject()->className()) + u' ' +
+                         widget->accessibleName());
+    }
+    QCOMPARE(passed.size() - passed.count(nullptr), 1);
+    QVERIFY2(passed.contains(controls.value(lands)), qPrintable(names.join(u" | "_s)));
 }
 
 void TestForms::endDiscardsWithoutHandlers()
