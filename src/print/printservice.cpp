@@ -3,12 +3,16 @@
 #include "conversation.h"
 #include "printererror.h"
 
+#include <print/layout/pagelayout.h>
+#include <sheet/value/sheetvalue.h>
+
 #include <QScopeGuard>
 
 #include <cups/cups.h>
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -335,17 +339,53 @@ const char* colourKeyword(ColourMode mode)
     return mode == ColourMode::Monochrome ? "monochrome" : "color";
 }
 
-// The destination's own name for the paper; the IPP name where it lists no media, as a queue
-// without a driver does.
+// The name the destination lists (media-supported) for a paper of that size: the paper's own
+// name where it is listed, else the listed one closest in size. Empty where none is that size.
+QByteArray listedMedia(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const Paper& paper)
+{
+    ipp_attribute_t* supported = cupsFindDestSupported(http, dest, info, CUPS_MEDIA);
+    QByteArray closest;
+    int closestOff = 0;
+    for (int i = 0; i < ippGetCount(supported); ++i) {
+        const char* name = ippGetString(supported, i, nullptr);
+        const pwg_media_t* media = name ? pwgMediaForPWG(name) : nullptr;
+        if (!media)
+            continue;
+        if (paper.media == QLatin1StringView(name))
+            return name;
+        const int off = qAbs(media->width - paper.width) + qAbs(media->length - paper.length);
+        if (paper.sameSize({QString(), media->width, media->length}) &&
+            (closest.isEmpty() || off < closestOff)) {
+            closest = name;
+            closestOff = off;
+        }
+    }
+    return closest;
+}
+
+// The destination's own name for the paper in a job. The name it lists, as `lp -o media=`
+// gives it: the name its media database gives may carry a variant the queue does not know by
+// name ("..._borderless"), and for a size a driver names as a custom one libcups may find
+// another paper by size (A5 as "custom_17x11in..."). Else what the destination finds for the
+// name or size, where that is the paper's size; the IPP name where it knows none, as a queue
+// without a driver.
 QByteArray mediaName(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const Paper& paper)
 {
+    if (QByteArray listed = listedMedia(http, dest, info, paper); !listed.isEmpty())
+        return listed;
+    const QByteArray name = paper.media.toUtf8();
     cups_size_t size = {};
-    if (cupsGetDestMediaBySize(http, dest, info, paper.width, paper.length,
-                               CUPS_MEDIA_FLAGS_DEFAULT, &size))
+    const auto found = [&](bool ok) {
+        return ok && paper.sameSize({QString(), size.width, size.length});
+    };
+    if (found(cupsGetDestMediaByName(http, dest, info, name.constData(), CUPS_MEDIA_FLAGS_DEFAULT,
+                                     &size)) ||
+        found(cupsGetDestMediaBySize(http, dest, info, paper.width, paper.length,
+                                     CUPS_MEDIA_FLAGS_DEFAULT, &size)))
         return size.media;
     if (const pwg_media_t* media = pwgMediaForSize(paper.width, paper.length))
         return media->pwg;
-    return paper.media.toUtf8();
+    return name;
 }
 
 class Options final
@@ -453,6 +493,13 @@ void cancelLeftBehind(http_t* http, const QByteArray& title, int current)
 
 } // namespace
 
+bool holdsThePage(const Paper& paper)
+{
+    static const QSizeF needed = neededSize(layOut(sheet::storedTemplate()));
+    const double shorter = qMin(paper.width, paper.length) / 100.0;
+    return shorter >= qMax(needed.width(), needed.height());
+}
+
 QList<Printer> printers(Conversation& conversation)
 {
     struct Found
@@ -511,6 +558,14 @@ Choices choices(const QString& name, Conversation& conversation)
         // A driver gives its sizes in points, a little off the standard's: A4 as 209.9 mm.
         if (const pwg_media_t* standard = pwgMediaForPWG(size.media))
             std::tie(paper.width, paper.length) = std::pair(standard->width, standard->length);
+        // Named as a job names it.
+        if (const QByteArray listed = listedMedia(http, dest.get(), info, paper); !listed.isEmpty())
+            paper.media = QString::fromUtf8(listed);
+        // Only a paper that holds the whole page.
+        if (!holdsThePage(paper) ||
+            std::any_of(result.papers.cbegin(), result.papers.cend(),
+                        [&](const Paper& p) { return p.media == paper.media; }))
+            continue;
         result.papers.append(paper);
     }
     if (result.papers.isEmpty())
@@ -520,6 +575,7 @@ Choices choices(const QString& name, Conversation& conversation)
         if (paper.sameSize(Paper::a4()))
             result.defaultPaper = paper;
     }
+    // The destination's own default, where it holds the page.
     if (ipp_attribute_t* media = cupsFindDestDefault(http, dest.get(), info, CUPS_MEDIA)) {
         const QString wanted = QString::fromUtf8(ippGetString(media, 0, nullptr));
         for (const Paper& paper : std::as_const(result.papers)) {

@@ -73,6 +73,9 @@ private Q_SLOTS:
     void printsOnAQueueWithoutADriver();
     void theJobCarriesWhatSetupChose_data();
     void theJobCarriesWhatSetupChose();
+    void setupOffersOnlyPapersThatHoldThePage();
+    void everyPaperOfferedArrivesAsThatPaper_data();
+    void everyPaperOfferedArrivesAsThatPaper();
     // Last: it ends the scheduler.
     void warnsWhenTheSchedulerHasGone();
 
@@ -90,6 +93,8 @@ private:
     static QString spooledDocument(int job);
     // The job's attributes at the scheduler, as text.
     static QMap<QString, QString> jobAttributes(int job);
+    // The media names the destination lists, as the service tells them.
+    static QStringList mediaSupported(const QString& destination);
     // What the test's driverless printer has received since the test function began.
     QStringList receivedDocuments() const;
     static void checkPage(const QString& document, const sheet::SheetValue& sheet);
@@ -872,6 +877,173 @@ void TestCupsPrint::theJobCarriesWhatSetupChose()
     TRY_VERIFY_WITH_TIMEOUT(receivedDocuments().size() == 1, 20000);
 }
 
+void TestCupsPrint::setupOffersOnlyPapersThatHoldThePage()
+{
+    // The driver lists papers from A0 down to envelopes, A5 and B5 among them.
+    QVERIFY(addQueue(First));
+    const QStringList listed = mediaSupported(First);
+    QVERIFY2(listed.contains(u"custom_148.52x209.9mm_148.52x209.9mm"_s),
+             qPrintable(listed.join(u' ')));
+    QVERIFY(listed.contains(u"iso_b5_176x250mm"_s));
+
+    QMap<QString, QList<print::Paper>> offered;
+    const auto look = [&](const QString& choice) {
+        return setupdriver::choosePrinter(
+            choice, QDialogButtonBox::Cancel, [&, choice](QDialog& dialog) {
+                QComboBox* papers = setupdriver::list(dialog, "Paper");
+                auto* setup = qobject_cast<print::PrintSetupDialog*>(&dialog);
+                for (int index = 0; papers && setup && index < papers->count(); ++index) {
+                    papers->setCurrentIndex(index);
+                    offered[choice] << setup->settings().paper;
+                }
+            });
+    };
+    print::Printing printing;
+    for (const QString& choice : {First, print::PrintSetupDialog::fileChoice()}) {
+        forms::Modal::setNextAnswer(look(choice));
+        QVERIFY(!printing.printerSetup());
+        const QList<print::Paper> papers = offered.value(choice);
+        const auto has = [&](const print::Paper& wanted) {
+            return std::any_of(papers.cbegin(), papers.cend(),
+                               [&](const print::Paper& paper) { return paper.sameSize(wanted); });
+        };
+        QVERIFY2(has(print::Paper::a4()), qPrintable(choice));
+        QVERIFY2(has({u"na_letter_8.5x11in"_s, 21590, 27940}), qPrintable(choice));
+        // The page is 200.2 mm wide and 154.5 mm high, upright or sideways.
+        for (const print::Paper& paper : papers)
+            QVERIFY2(qMin(paper.width, paper.length) >= 20022,
+                     qPrintable(choice + u": "_s + paper.media));
+    }
+    // The first print with no setup is on A4.
+    QCOMPARE(printing.settings().paper, print::Paper::a4());
+}
+
+void TestCupsPrint::everyPaperOfferedArrivesAsThatPaper_data()
+{
+    QTest::addColumn<QString>("printer");
+    // Its driver names many sizes only as custom ones (A5, B5 JIS, 8 x 12 in...).
+    QTest::newRow("a queue with a driver") << u"driver"_s;
+    QTest::newRow("a printer found on the network") << u"found"_s;
+}
+
+void TestCupsPrint::everyPaperOfferedArrivesAsThatPaper()
+{
+    QFETCH(QString, printer);
+    QString destination = First;
+    if (printer == u"driver"_s) {
+        QVERIFY(addQueue(First));
+    } else {
+        destination = qEnvironmentVariable("LIKOZOR_IPP_PRINTER");
+        if (destination.isEmpty())
+            QSKIP("no driverless printer beside the test's scheduler (see cups-harness.sh)");
+    }
+
+    // Each paper that setup offers for the printer, as setup leaves the settings with it
+    // chosen, printed in turn.
+    QList<print::PrintSettings> offered;
+    forms::Modal::setNextAnswer(
+        setupdriver::choosePrinter(destination, QDialogButtonBox::Cancel, [&](QDialog& dialog) {
+            QComboBox* papers = setupdriver::list(dialog, "Paper");
+            auto* setup = qobject_cast<print::PrintSetupDialog*>(&dialog);
+            for (int index = 0; papers && setup && index < papers->count(); ++index) {
+                papers->setCurrentIndex(index);
+                offered << setup->settings();
+            }
+        }));
+    print::Printing printing;
+    QVERIFY(!printing.printerSetup());
+    QVERIFY(!offered.isEmpty());
+    struct Printed
+    {
+        print::Paper paper;
+        int job = 0;
+        QString received;
+    };
+    QList<Printed> printed;
+    for (const print::PrintSettings& settings : std::as_const(offered)) {
+        printing.setSettings(settings);
+        sheet::SheetValue sheet = templatesheet::composed();
+        QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+        int job = 0;
+        for (const Job& each : jobs()) {
+            if (std::none_of(printed.cbegin(), printed.cend(),
+                             [&](const Printed& before) { return before.job == each.id; }))
+                job = qMax(job, each.id);
+        }
+        QVERIFY(job > 0);
+        Printed one{settings.paper, job, {}};
+        if (printer == u"found"_s) {
+            // The printer numbers its documents itself: each is waited for before the next.
+            TRY_VERIFY_WITH_TIMEOUT(receivedDocuments().size() == printed.size() + 1, 20000);
+            for (const QString& document : receivedDocuments()) {
+                if (std::none_of(printed.cbegin(), printed.cend(), [&](const Printed& before) {
+                        return before.received == document;
+                    }))
+                    one.received = document;
+            }
+        }
+        printed.append(one);
+    }
+    TRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QList<Job> all = jobs();
+            return std::all_of(all.cbegin(), all.cend(),
+                               [](const Job& job) { return job.state >= IPP_JSTATE_STOPPED; });
+        }(),
+        120000);
+
+    const QStringList listed = mediaSupported(destination);
+    const QString output = qEnvironmentVariable("LIKOZOR_CUPS_OUTPUT");
+    QStringList wrong;
+    for (const Printed& each : std::as_const(printed)) {
+        const QString paper =
+            u"%1 (%2 x %3)"_s.arg(each.paper.media).arg(each.paper.width).arg(each.paper.length);
+        // The job asks for the paper by a name that the destination lists, of that size.
+        const QString media = jobAttributes(each.job).value(u"media"_s);
+        const pwg_media_t* named = pwgMediaForPWG(media.toUtf8().constData());
+        if (!listed.contains(media) || !named ||
+            !each.paper.sameSize({media, named->width, named->length})) {
+            wrong << paper + u": the job asks for \""_s + media + u'"';
+            continue;
+        }
+        // What arrived is on that paper.
+        QString arrived;
+        if (printer == u"found"_s) {
+            QFile file(each.received + u".attributes"_s);
+            if (!file.open(QIODevice::ReadOnly)) {
+                wrong << paper + u": no attributes of the document that arrived"_s;
+                continue;
+            }
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                if (line.startsWith("media=") || line.startsWith("media-col="))
+                    arrived += QString::fromUtf8(line) + u' ';
+            }
+            if (!arrived.contains(u"media="_s + media) &&
+                !arrived.contains(
+                    u"x-dimension=%1 y-dimension=%2"_s.arg(named->width).arg(named->length)))
+                wrong << paper + u": the printer got "_s + arrived;
+        } else if (!output.isEmpty()) {
+            const QStringList files =
+                QDir(output).entryList({u"*job_%1.pdf"_s.arg(each.job)}, QDir::Files);
+            const QList<pdftools::Page> pages =
+                files.size() == 1 ? pdftools::readText(QDir(output).filePath(files.first()))
+                                  : QList<pdftools::Page>();
+            if (pages.size() != 1) {
+                wrong << paper + u": no page arrived"_s;
+                continue;
+            }
+            // To the point: the driver's sizes are in points.
+            const QSizeF size = pages.first().size;
+            if (qAbs(size.width() - each.paper.width / 100.0) > 0.5 ||
+                qAbs(size.height() - each.paper.length / 100.0) > 0.5)
+                wrong << paper + u": the page arrived as %1 x %2 mm"_s.arg(size.width())
+                                     .arg(size.height());
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_s)));
+    qInfo("%lld papers, each as offered", qsizetype(printed.size()));
+}
+
 void TestCupsPrint::warnsWhenTheSchedulerHasGone()
 {
     QVERIFY(addQueue(First));
@@ -932,6 +1104,23 @@ QMap<QString, QString> TestCupsPrint::jobAttributes(int job)
     }
     ippDelete(response);
     return attributes;
+}
+
+QStringList TestCupsPrint::mediaSupported(const QString& destination)
+{
+    QStringList names;
+    cups_dest_t* dest =
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, destination.toUtf8().constData(), nullptr);
+    if (!dest)
+        return names;
+    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+        ipp_attribute_t* media = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA);
+        for (int i = 0; i < ippGetCount(media); ++i)
+            names << QString::fromUtf8(ippGetString(media, i, nullptr));
+        cupsFreeDestInfo(info);
+    }
+    cupsFreeDests(1, dest);
+    return names;
 }
 
 QStringList TestCupsPrint::receivedDocuments() const
