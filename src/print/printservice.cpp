@@ -260,8 +260,9 @@ void checkTakesJobs(const cups_dest_t& dest)
         throw PrinterError(u"the printer does not accept jobs: "_s + destName(dest));
 }
 
-// A connection to the destination, which for a printer found on the network sets up its
-// local queue first, as `lp` does; with the destination's information.
+// A connection to the destination, with the destination's information: for a queue of the
+// scheduler the connection to the scheduler, as `lp` prints; for a printer found on the network
+// one to it, which sets up its local queue first.
 struct Connected
 {
     Connection own;
@@ -269,44 +270,54 @@ struct Connected
     Info info;
 };
 
-// Whether the destination is a queue of the scheduler that `service` is connected to.
-bool onTheService(const cups_dest_t& dest)
+// Whether the destination is a queue of the scheduler that found it (one it has only found on
+// the network has no address of its own yet).
+bool isQueue(const cups_dest_t& dest)
 {
-    const char* uri = cupsGetOption("printer-uri-supported", dest.num_options, dest.options);
-    if (!uri)
-        return false;
-    char scheme[32], user[256], host[256], resource[1024];
-    int port = 0;
-    if (httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host,
-                        sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK)
-        return false;
-    const QByteArray server = cupsServer();
-    return qstricmp(host, "localhost") == 0 || server == host;
+    return cupsGetOption("printer-uri-supported", dest.num_options, dest.options) != nullptr;
 }
 
 Connected connectToDest(http_t* service, cups_dest_t* dest, Conversation& conversation,
                         Silence& silence)
 {
     Connected connected;
-    char resource[1024] = {};
-    connected.own =
-        connection(cupsConnectDest(dest, CUPS_DEST_FLAGS_NONE, SilenceMs, conversation.cancelFlag(),
-                                   resource, sizeof resource, nullptr, nullptr),
-                   conversation);
-    conversation.heard();
-    silence.check();
-    // A handle that is not connected would connect again at the next request, with no limit.
-    if (connected.own && httpGetFd(connected.own.get()) >= 0) {
+    // Whether a connection of the destination's own is there; false also where it is not
+    // connected, since such a handle would connect again at the next request, with no limit.
+    const auto connectOwn = [&] {
+        char resource[1024] = {};
+        connected.own = connection(cupsConnectDest(dest, CUPS_DEST_FLAGS_NONE, SilenceMs,
+                                                   conversation.cancelFlag(), resource,
+                                                   sizeof resource, nullptr, nullptr),
+                                   conversation);
+        conversation.heard();
+        silence.check();
+        if (!connected.own || httpGetFd(connected.own.get()) < 0)
+            return false;
         silence.watch(connected.own.get());
-        connected.http = connected.own.get();
-    } else if (onTheService(*dest)) {
-        // The scheduler's own queue, where it is reached otherwise than at the address it
-        // gives its queues (a local socket only): the connection made to it serves.
-        connected.http = service;
-    } else {
+        return true;
+    };
+    // A printer found on the network gets its queue here, which it is from then on.
+    const bool found = !isQueue(*dest);
+    bool own = found && connectOwn();
+    // The scheduler's own queue, over the connection made to it, however it is reached: by
+    // address (libcups cannot read the queue's capabilities over the connection that
+    // cupsConnectDest makes to the "localhost" of its address when the scheduler was named
+    // 127.0.0.1), by name, by a local socket, through a tunnel.
+    if (isQueue(*dest)) {
+        connected.info.reset(cupsCopyDestInfo(service, dest));
+        conversation.heard();
+        silence.check();
+        if (connected.info) {
+            connected.http = service;
+            return connected;
+        }
+    }
+    if (!found)
+        own = connectOwn();
+    if (!own)
         throw PrinterError(u"cannot reach the printer "_s + destName(*dest) + u": "_s +
                            lastError());
-    }
+    connected.http = connected.own.get();
     connected.info.reset(cupsCopyDestInfo(connected.http, dest));
     conversation.heard();
     silence.check();

@@ -71,6 +71,8 @@ private Q_SLOTS:
     void cancelsWhatEarlierPrintsLeftBehind();
     void printsToAPrinterFoundOnTheNetwork();
     void printsOnAQueueWithoutADriver();
+    void printsHoweverTheServiceIsNamed_data();
+    void printsHoweverTheServiceIsNamed();
     void theJobCarriesWhatSetupChose_data();
     void theJobCarriesWhatSetupChose();
     void setupOffersOnlyPapersThatHoldThePage();
@@ -812,6 +814,80 @@ void TestCupsPrint::printsOnAQueueWithoutADriver()
     QCOMPARE(jobAttributes(job.id).value(u"media"_s), u"iso_a4_210x297mm"_s);
     TRY_VERIFY_WITH_TIMEOUT(receivedDocuments().size() == 1, 20000);
     checkPage(receivedDocuments().constFirst(), sheet);
+}
+
+void TestCupsPrint::printsHoweverTheServiceIsNamed_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<bool>("inClientConf");
+    const QString port = qEnvironmentVariable("LIKOZOR_CUPS_PORT");
+    // As an SSH tunnel gives it: the queues' addresses name "localhost", the server is named
+    // otherwise.
+    QTest::newRow("by address and port") << u"127.0.0.1:"_s + port << false;
+    QTest::newRow("by name and port") << u"localhost:"_s + port << false;
+    QTest::newRow("by its socket") << qEnvironmentVariable("CUPS_SERVER") << false;
+    QTest::newRow("by address in the user's client.conf") << u"127.0.0.1:"_s + port << true;
+}
+
+void TestCupsPrint::printsHoweverTheServiceIsNamed()
+{
+    QFETCH(QString, server);
+    QFETCH(bool, inClientConf);
+    if (server.endsWith(u':'))
+        QSKIP("the test's scheduler listens on no port (see cups-harness.sh)");
+    QVERIFY(addQueue(First));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
+
+    // Only the program's conversations see the setting: the test's own requests go on as
+    // they began, on the thread that has read where the service is.
+    const QByteArray was = qgetenv("CUPS_SERVER");
+    const QByteArray home = qgetenv("HOME");
+    const QTemporaryDir dir;
+    const auto restore = qScopeGuard([&] {
+        qputenv("CUPS_SERVER", was);
+        qputenv("HOME", home);
+    });
+    if (inClientConf) {
+        QVERIFY(QDir(dir.path()).mkpath(u".cups"_s));
+        QFile conf(dir.filePath(u".cups/client.conf"_s));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("ServerName " + server.toUtf8() + '\n');
+        conf.close();
+        qputenv("HOME", QFile::encodeName(dir.path()));
+        qunsetenv("CUPS_SERVER");
+    } else {
+        qputenv("CUPS_SERVER", server.toUtf8());
+    }
+
+    // A print with no setup, then setup and a print to the queue chosen.
+    print::Printing printing;
+    sheet::SheetValue sheet = templatesheet::composed();
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    QCOMPARE(waitForOnlyJob().state, IPP_JSTATE_COMPLETED);
+    setupdriver::Shown shown;
+    forms::Modal::setNextAnswer(setupdriver::lookThenCancel(shown));
+    QVERIFY(!printing.printerSetup());
+    QCOMPARE(shown.printer, First);
+    QVERIFY2(shown.paper.startsWith(u"A4"_s), qPrintable(shown.paper));
+    forms::Modal::setNextAnswer(setupdriver::choosePrinter(First));
+    QVERIFY(printing.printerSetup());
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    TRY_VERIFY([&] {
+        const QList<Job> all = jobs();
+        return all.size() == 2 && all.at(0).state == IPP_JSTATE_COMPLETED &&
+               all.at(1).state == IPP_JSTATE_COMPLETED;
+    }());
+
+    // A printer the service has only found on the network: its queue is set up as it is
+    // chosen, and the print goes there.
+    const QString found = qEnvironmentVariable("LIKOZOR_IPP_PRINTER");
+    if (found.isEmpty())
+        return;
+    run(u"lpadmin"_s, {u"-x"_s, found});
+    forms::Modal::setNextAnswer(setupdriver::choosePrinter(found));
+    QVERIFY(printing.printerSetup());
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    TRY_VERIFY_WITH_TIMEOUT(receivedDocuments().size() == 1, 20000);
 }
 
 void TestCupsPrint::theJobCarriesWhatSetupChose_data()
