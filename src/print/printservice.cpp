@@ -418,6 +418,17 @@ private:
     cups_option_t* m_options = nullptr;
 };
 
+// How the destination holds a job when the job does not say: the user's own default for it or
+// the queue's (job-hold-until-default), as `lp` passes it. Empty where it says nothing.
+QByteArray defaultHold(http_t* http, cups_dest_t* dest, cups_dinfo_t* info)
+{
+    if (const char* hold = cupsGetOption("job-hold-until", dest->num_options, dest->options))
+        return hold;
+    if (ipp_attribute_t* hold = cupsFindDestDefault(http, dest, info, "job-hold-until"))
+        return ippGetString(hold, 0, nullptr);
+    return {};
+}
+
 // Releases the job held while its document came; throws unless the service says it has.
 // libcups has no call of its own for it.
 void release(http_t* http, const cups_dest_t& dest, int job)
@@ -435,6 +446,60 @@ void release(http_t* http, const cups_dest_t& dest, int job)
         throw PrinterError(u"the job was not released: "_s + lastError());
 }
 
+// Jobs of this run whose hand-over failed and whose end the service did not confirm, with the
+// scheduler they went to: the only jobs the program cancels later (cancelLeftBehind), as it
+// alone knows them to be its own and to have been given up. Kept for the whole run and never
+// destroyed, since a piece of work the window stopped waiting for may still reach it at exit.
+class LeftBehind final
+{
+public:
+    struct Job
+    {
+        QByteArray server;
+        int port = 0;
+        QByteArray dest;
+        int id = 0;
+    };
+
+    static LeftBehind& jobs()
+    {
+        static auto* const all = new LeftBehind;
+        return *all;
+    }
+
+    void add(const cups_dest_t& dest, int job)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_jobs.append({cupsServer(), ippPort(), dest.name, job});
+    }
+    // Those sent to the scheduler this thread talks to, taken off the list.
+    QList<Job> takeHere()
+    {
+        const QByteArray server = cupsServer();
+        const int port = ippPort();
+        const std::lock_guard lock(m_mutex);
+        QList<Job> here;
+        m_jobs.removeIf([&](const Job& job) {
+            if (job.server != server || job.port != port)
+                return false;
+            here.append(job);
+            return true;
+        });
+        return here;
+    }
+    void giveBack(const QList<Job>& jobs)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_jobs.append(jobs);
+    }
+
+private:
+    LeftBehind() = default;
+
+    std::mutex m_mutex;
+    QList<Job> m_jobs;
+};
+
 // After a hand-over that failed or was given up, where the outcome is not known: the job is
 // cancelled, over a connection of its own, since the first may be stuck, and the cancel is
 // confirmed, since the service may still be taking in a document that the cancel overtook.
@@ -444,8 +509,10 @@ bool settle(cups_dest_t* dest, int job, Conversation& conversation)
     // A connection with a short limit of its own, even when the window has given up.
     Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                                  SilenceMs, nullptr));
-    if (!http)
+    if (!http) {
+        LeftBehind::jobs().add(*dest, job);
         return false;
+    }
     httpSetTimeout(
         http.get(), SilenceSeconds, [](http_t*, void*) { return 0; }, nullptr);
     constexpr int Attempts = 10;
@@ -462,7 +529,10 @@ bool settle(cups_dest_t* dest, int job, Conversation& conversation)
                 state = jobs[i].state;
         }
         cupsFreeJobs(count, jobs);
-        if (count < 0 || !state)
+        if (count < 0)
+            break;
+        // Gone: ended and forgotten.
+        if (!state)
             return false;
         switch (*state) {
         case IPP_JSTATE_PROCESSING:
@@ -475,31 +545,42 @@ bool settle(cups_dest_t* dest, int job, Conversation& conversation)
             break;
         }
     }
-    // Still not ended: the next print of the program cancels it (cancelLeftBehind).
+    // Not known to have ended: the next print of the run cancels it (cancelLeftBehind).
+    LeftBehind::jobs().add(*dest, job);
     return false;
 }
 
-// Jobs of this user and this program that can never print and would only wait for an
-// administrator to release a stale sheet: one held some seconds after it was made (a
-// hand-over holds its job until the whole document is there, and one cut off on its way, by a
-// silent service or by the program's end, leaves it held), or one still without its document
-// then. Cancelled once the service answers again.
-void cancelLeftBehind(http_t* http, const QByteArray& title, int current)
+// Jobs this run left behind (LeftBehind) on this scheduler that can never print: still held,
+// or still without their document. Any other job is left alone, whoever made it and whatever
+// its title: one held on purpose, one another running copy of the program is still sending,
+// one left by a run that was killed (nothing tells those apart safely; a held job harms
+// nobody, a cancelled one may). One of this run's that has gone on to print is let go.
+void cancelLeftBehind(http_t* http)
 {
-    constexpr time_t HandOverSeconds = 2;
+    QList<LeftBehind::Job> left = LeftBehind::jobs().takeHere();
+    if (left.isEmpty())
+        return;
     cups_job_t* jobs = nullptr;
     const int count = cupsGetJobs2(http, &jobs, nullptr, 1, CUPS_WHICHJOBS_ACTIVE);
-    const time_t now = time(nullptr);
-    for (int i = 0; i < count; ++i) {
-        const cups_job_t& job = jobs[i];
-        if (job.id == current || !job.title || title != job.title)
-            continue;
-        const bool stale =
-            job.state == IPP_JSTATE_HELD || (job.state == IPP_JSTATE_PENDING && job.size == 0);
-        if (stale && now - job.creation_time >= HandOverSeconds)
-            cupsCancelJob2(http, job.dest, job.id, 0);
+    if (count < 0) {
+        LeftBehind::jobs().giveBack(left);
+        return;
     }
+    left.removeIf([&](const LeftBehind::Job& mine) {
+        for (int i = 0; i < count; ++i) {
+            const cups_job_t& job = jobs[i];
+            if (job.id != mine.id || mine.dest != job.dest)
+                continue;
+            const bool idle =
+                job.state == IPP_JSTATE_HELD || (job.state == IPP_JSTATE_PENDING && job.size == 0);
+            // Kept for the next print where the cancel did not go through.
+            return !idle || !failed(cupsCancelJob2(http, job.dest, job.id, 0));
+        }
+        // Ended.
+        return true;
+    });
     cupsFreeJobs(count, jobs);
+    LeftBehind::jobs().giveBack(left);
 }
 
 } // namespace
@@ -648,7 +729,11 @@ void print(const PrintSettings& settings, const QString& title, Conversation& co
 
     // Held until the whole document is there and the job is released: a hand-over cut off
     // anywhere before the release prints nothing, whatever the service does with what it had.
-    options.add("job-hold-until", "indefinite");
+    // A destination that holds every job itself (a print-release station) keeps it held as it
+    // would any job, until someone releases it there.
+    const QByteArray queueHold = defaultHold(http, dest.get(), info);
+    const bool ownHold = queueHold.isEmpty() || queueHold == "no-hold";
+    options.add("job-hold-until", ownHold ? "indefinite" : queueHold.constData());
 
     const QByteArray name = title.toUtf8();
     int job = 0;
@@ -685,7 +770,8 @@ void print(const PrintSettings& settings, const QString& title, Conversation& co
         silence.check();
         if (failed(taken))
             throw PrinterError(u"the document was not taken whole: "_s + lastError());
-        release(http, *dest, job);
+        if (ownHold)
+            release(http, *dest, job);
         conversation.heard();
         silence.check();
     } catch (const PrinterError&) {
@@ -697,7 +783,7 @@ void print(const PrintSettings& settings, const QString& title, Conversation& co
     conversation.finished();
     probe.reset();
     if (!silence.gaveUp() && !conversation.givenUp())
-        cancelLeftBehind(service.get(), name, job);
+        cancelLeftBehind(service.get());
 }
 
 } // namespace print::service

@@ -68,7 +68,9 @@ private Q_SLOTS:
     void setupTakesKeysAtOnceWithASlowService();
     void leavesNoJobBehindWhenTheProgramEndsMidHandOver();
     void aJobCutOffOnItsWayNeverPrints();
-    void cancelsWhatEarlierPrintsLeftBehind();
+    void leavesAloneJobsThatAreNotCertainlyItsOwn();
+    void cancelsItsOwnJobThatItCouldNotSettle();
+    void keepsTheJobInTheHoldOfAQueueThatHoldsEveryJob();
     void printsToAPrinterFoundOnTheNetwork();
     void printsOnAQueueWithoutADriver();
     void printsHoweverTheServiceIsNamed_data();
@@ -720,17 +722,17 @@ void TestCupsPrint::aJobCutOffOnItsWayNeverPrints()
         QCOMPARE(job.state, job.id == cut.first().id ? IPP_JSTATE_CANCELED : IPP_JSTATE_COMPLETED);
 }
 
-void TestCupsPrint::cancelsWhatEarlierPrintsLeftBehind()
+void TestCupsPrint::leavesAloneJobsThatAreNotCertainlyItsOwn()
 {
     QVERIFY(addQueue(First));
     QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
     const QByteArray title = "Ликозор";
-    // A job made and never given its document, as a hand-over cut off on its way leaves it;
-    // one held with its document, as an earlier version of the program left it; and a held
-    // job of another program, which stays.
-    const int empty =
+    // Under the program's title: a job made and not yet given its document, as another running
+    // copy of the program leaves one while its page crosses a slow link, and one a user held
+    // on purpose; and a held job of another program.
+    const int sending =
         cupsCreateJob(CUPS_HTTP_DEFAULT, First.toUtf8().constData(), title.constData(), 0, nullptr);
-    QVERIFY(empty > 0);
+    QVERIFY(sending > 0);
     const QTemporaryDir dir;
     const QString document = dir.filePath(u"page.pdf"_s);
     {
@@ -746,26 +748,113 @@ void TestCupsPrint::cancelsWhatEarlierPrintsLeftBehind()
                           u"indefinite"_s, document}));
     QVERIFY(run(u"lp"_s, {u"-d"_s, First, u"-t"_s, u"Другая программа"_s, u"-H"_s, u"indefinite"_s,
                           document}));
-    // Some seconds later, as at the next print.
+    const QList<Job> before = jobs();
+    QCOMPARE(before.size(), 3);
+    QVERIFY(std::any_of(before.cbegin(), before.cend(),
+                        [&](const Job& job) { return job.id == sending; }));
+    // Some seconds later, as at the next print, which comes out.
     QTest::qWait(2500);
     print::Printing printing;
     sheet::SheetValue sheet = templatesheet::composed();
     QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
     TRY_VERIFY([&] {
-        int left = 0;
-        for (const Job& job : jobs())
-            left += job.state < IPP_JSTATE_STOPPED ? 1 : 0;
-        return left == 1;
+        const QList<Job> all = jobs();
+        return std::any_of(all.cbegin(), all.cend(),
+                           [](const Job& job) { return job.state == IPP_JSTATE_COMPLETED; });
     }());
-    QList<Job> all = jobs();
-    std::sort(all.begin(), all.end(), [](const Job& a, const Job& b) { return a.id < b.id; });
-    QCOMPARE(all.size(), 4);
-    QCOMPARE(all.at(0).id, empty);
-    QCOMPARE(all.at(0).state, IPP_JSTATE_CANCELED);
-    QCOMPARE(all.at(1).state, IPP_JSTATE_CANCELED);
-    QCOMPARE(all.at(2).state, IPP_JSTATE_HELD);
-    QCOMPARE(all.at(3).state, IPP_JSTATE_COMPLETED);
-    QVERIFY(run(u"cancel"_s, {QString::number(all.at(2).id)}));
+    // Once the print has ended, the others are as they were.
+    QVERIFY(print::Conversation::waitForAll(10000));
+    const QList<Job> after = jobs();
+    QCOMPARE(after.size(), 4);
+    for (const Job& was : before) {
+        const auto now = std::find_if(after.cbegin(), after.cend(),
+                                      [&](const Job& job) { return job.id == was.id; });
+        QVERIFY(now != after.cend());
+        QVERIFY2(now->state == was.state && was.state < IPP_JSTATE_STOPPED,
+                 qPrintable(u"job %1 went from state %2 to %3"_s.arg(was.id)
+                                .arg(int(was.state))
+                                .arg(int(now->state))));
+        QVERIFY(run(u"cancel"_s, {QString::number(was.id)}));
+    }
+}
+
+void TestCupsPrint::cancelsItsOwnJobThatItCouldNotSettle()
+{
+    // The link to the service breaks while the page crosses it (at 8 KB a second): the print
+    // ends in the warning, and its job, which the program could not reach to cancel, waits
+    // held until the next print over the link once it is back, which cancels it and comes out.
+    QVERIFY(addQueue(First));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
+    std::optional<SlowLink> slow(std::in_place, QStringList{u"--upload"_s, u"8000"_s});
+    QVERIFY(slow->ready());
+    print::Printing printing;
+    sheet::SheetValue sheet = templatesheet::composed();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (slow && !jobs().isEmpty())
+            slow.reset();
+    });
+    watch.start(1);
+    {
+        WarningCatcher warning;
+        QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+        QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
+    }
+    watch.stop();
+    QVERIFY(!slow);
+    QVERIFY(print::Conversation::waitForAll(10000));
+    const QList<Job> cut = jobs();
+    QCOMPARE(cut.size(), 1);
+    QCOMPARE(cut.first().state, IPP_JSTATE_HELD);
+
+    const SlowLink back({});
+    QVERIFY(back.ready());
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    TRY_VERIFY([&] {
+        const QList<Job> all = jobs();
+        return all.size() == 2 && all.at(0).state >= IPP_JSTATE_STOPPED &&
+               all.at(1).state >= IPP_JSTATE_STOPPED;
+    }());
+    for (const Job& job : jobs())
+        QCOMPARE(job.state, job.id == cut.first().id ? IPP_JSTATE_CANCELED : IPP_JSTATE_COMPLETED);
+}
+
+void TestCupsPrint::keepsTheJobInTheHoldOfAQueueThatHoldsEveryJob()
+{
+    // A print-release station: every job waits until someone releases it there.
+    QVERIFY(addQueue(First));
+    QVERIFY(run(u"lpadmin"_s, {u"-p"_s, First, u"-o"_s, u"job-hold-until-default=indefinite"_s}));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
+    print::Printing printing;
+    sheet::SheetValue sheet = templatesheet::composed();
+    // Done, with no warning (an unexpected one would end the test).
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    QVERIFY(print::Conversation::waitForAll(10000));
+    QList<Job> held = jobs();
+    QCOMPARE(held.size(), 1);
+    QCOMPARE(held.first().state, IPP_JSTATE_HELD);
+    QCOMPARE(jobAttributes(held.first().id).value(u"job-hold-until"_s), u"indefinite"_s);
+    // Whole at the scheduler, and still held after the next print, whose job is held as well.
+    checkPage(spooledDocument(held.first().id), sheet);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    QVERIFY(print::Conversation::waitForAll(10000));
+    held = jobs();
+    QCOMPARE(held.size(), 2);
+    for (const Job& job : std::as_const(held))
+        QCOMPARE(job.state, IPP_JSTATE_HELD);
+
+    // Released at the station, each prints.
+    for (const Job& job : std::as_const(held))
+        QVERIFY(run(u"lp"_s, {u"-i"_s, QString::number(job.id), u"-H"_s, u"resume"_s}));
+    TRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QList<Job> all = jobs();
+            return all.size() == 2 && all.at(0).state == IPP_JSTATE_COMPLETED &&
+                   all.at(1).state == IPP_JSTATE_COMPLETED;
+        }(),
+        20000);
 }
 
 void TestCupsPrint::printsToAPrinterFoundOnTheNetwork()
