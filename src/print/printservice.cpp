@@ -3,12 +3,16 @@
 #include "conversation.h"
 #include "printererror.h"
 
+#include <print/layout/pagelayout.h>
+#include <sheet/value/sheetvalue.h>
+
 #include <QScopeGuard>
 
 #include <cups/cups.h>
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -256,8 +260,9 @@ void checkTakesJobs(const cups_dest_t& dest)
         throw PrinterError(u"the printer does not accept jobs: "_s + destName(dest));
 }
 
-// A connection to the destination, which for a printer found on the network sets up its
-// local queue first, as `lp` does; with the destination's information.
+// A connection to the destination, with the destination's information: for a queue of the
+// scheduler the connection to the scheduler, as `lp` prints; for a printer found on the network
+// one to it, which sets up its local queue first.
 struct Connected
 {
     Connection own;
@@ -265,44 +270,54 @@ struct Connected
     Info info;
 };
 
-// Whether the destination is a queue of the scheduler that `service` is connected to.
-bool onTheService(const cups_dest_t& dest)
+// Whether the destination is a queue of the scheduler that found it (one it has only found on
+// the network has no address of its own yet).
+bool isQueue(const cups_dest_t& dest)
 {
-    const char* uri = cupsGetOption("printer-uri-supported", dest.num_options, dest.options);
-    if (!uri)
-        return false;
-    char scheme[32], user[256], host[256], resource[1024];
-    int port = 0;
-    if (httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host,
-                        sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK)
-        return false;
-    const QByteArray server = cupsServer();
-    return qstricmp(host, "localhost") == 0 || server == host;
+    return cupsGetOption("printer-uri-supported", dest.num_options, dest.options) != nullptr;
 }
 
 Connected connectToDest(http_t* service, cups_dest_t* dest, Conversation& conversation,
                         Silence& silence)
 {
     Connected connected;
-    char resource[1024] = {};
-    connected.own =
-        connection(cupsConnectDest(dest, CUPS_DEST_FLAGS_NONE, SilenceMs, conversation.cancelFlag(),
-                                   resource, sizeof resource, nullptr, nullptr),
-                   conversation);
-    conversation.heard();
-    silence.check();
-    // A handle that is not connected would connect again at the next request, with no limit.
-    if (connected.own && httpGetFd(connected.own.get()) >= 0) {
+    // Whether a connection of the destination's own is there; false also where it is not
+    // connected, since such a handle would connect again at the next request, with no limit.
+    const auto connectOwn = [&] {
+        char resource[1024] = {};
+        connected.own = connection(cupsConnectDest(dest, CUPS_DEST_FLAGS_NONE, SilenceMs,
+                                                   conversation.cancelFlag(), resource,
+                                                   sizeof resource, nullptr, nullptr),
+                                   conversation);
+        conversation.heard();
+        silence.check();
+        if (!connected.own || httpGetFd(connected.own.get()) < 0)
+            return false;
         silence.watch(connected.own.get());
-        connected.http = connected.own.get();
-    } else if (onTheService(*dest)) {
-        // The scheduler's own queue, where it is reached otherwise than at the address it
-        // gives its queues (a local socket only): the connection made to it serves.
-        connected.http = service;
-    } else {
+        return true;
+    };
+    // A printer found on the network gets its queue here, which it is from then on.
+    const bool found = !isQueue(*dest);
+    bool own = found && connectOwn();
+    // The scheduler's own queue, over the connection made to it, however it is reached: by
+    // address (libcups cannot read the queue's capabilities over the connection that
+    // cupsConnectDest makes to the "localhost" of its address when the scheduler was named
+    // 127.0.0.1), by name, by a local socket, through a tunnel.
+    if (isQueue(*dest)) {
+        connected.info.reset(cupsCopyDestInfo(service, dest));
+        conversation.heard();
+        silence.check();
+        if (connected.info) {
+            connected.http = service;
+            return connected;
+        }
+    }
+    if (!found)
+        own = connectOwn();
+    if (!own)
         throw PrinterError(u"cannot reach the printer "_s + destName(*dest) + u": "_s +
                            lastError());
-    }
+    connected.http = connected.own.get();
     connected.info.reset(cupsCopyDestInfo(connected.http, dest));
     conversation.heard();
     silence.check();
@@ -335,17 +350,53 @@ const char* colourKeyword(ColourMode mode)
     return mode == ColourMode::Monochrome ? "monochrome" : "color";
 }
 
-// The destination's own name for the paper; the IPP name where it lists no media, as a queue
-// without a driver does.
+// The name the destination lists (media-supported) for a paper of that size: the paper's own
+// name where it is listed, else the listed one closest in size. Empty where none is that size.
+QByteArray listedMedia(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const Paper& paper)
+{
+    ipp_attribute_t* supported = cupsFindDestSupported(http, dest, info, CUPS_MEDIA);
+    QByteArray closest;
+    int closestOff = 0;
+    for (int i = 0; i < ippGetCount(supported); ++i) {
+        const char* name = ippGetString(supported, i, nullptr);
+        const pwg_media_t* media = name ? pwgMediaForPWG(name) : nullptr;
+        if (!media)
+            continue;
+        if (paper.media == QLatin1StringView(name))
+            return name;
+        const int off = qAbs(media->width - paper.width) + qAbs(media->length - paper.length);
+        if (paper.sameSize({QString(), media->width, media->length}) &&
+            (closest.isEmpty() || off < closestOff)) {
+            closest = name;
+            closestOff = off;
+        }
+    }
+    return closest;
+}
+
+// The destination's own name for the paper in a job. The name it lists, as `lp -o media=`
+// gives it: the name its media database gives may carry a variant the queue does not know by
+// name ("..._borderless"), and for a size a driver names as a custom one libcups may find
+// another paper by size (A5 as "custom_17x11in..."). Else what the destination finds for the
+// name or size, where that is the paper's size; the IPP name where it knows none, as a queue
+// without a driver.
 QByteArray mediaName(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const Paper& paper)
 {
+    if (QByteArray listed = listedMedia(http, dest, info, paper); !listed.isEmpty())
+        return listed;
+    const QByteArray name = paper.media.toUtf8();
     cups_size_t size = {};
-    if (cupsGetDestMediaBySize(http, dest, info, paper.width, paper.length,
-                               CUPS_MEDIA_FLAGS_DEFAULT, &size))
+    const auto found = [&](bool ok) {
+        return ok && paper.sameSize({QString(), size.width, size.length});
+    };
+    if (found(cupsGetDestMediaByName(http, dest, info, name.constData(), CUPS_MEDIA_FLAGS_DEFAULT,
+                                     &size)) ||
+        found(cupsGetDestMediaBySize(http, dest, info, paper.width, paper.length,
+                                     CUPS_MEDIA_FLAGS_DEFAULT, &size)))
         return size.media;
     if (const pwg_media_t* media = pwgMediaForSize(paper.width, paper.length))
         return media->pwg;
-    return paper.media.toUtf8();
+    return name;
 }
 
 class Options final
@@ -367,6 +418,17 @@ private:
     cups_option_t* m_options = nullptr;
 };
 
+// How the destination holds a job when the job does not say: the user's own default for it or
+// the queue's (job-hold-until-default), as `lp` passes it. Empty where it says nothing.
+QByteArray defaultHold(http_t* http, cups_dest_t* dest, cups_dinfo_t* info)
+{
+    if (const char* hold = cupsGetOption("job-hold-until", dest->num_options, dest->options))
+        return hold;
+    if (ipp_attribute_t* hold = cupsFindDestDefault(http, dest, info, "job-hold-until"))
+        return ippGetString(hold, 0, nullptr);
+    return {};
+}
+
 // Releases the job held while its document came; throws unless the service says it has.
 // libcups has no call of its own for it.
 void release(http_t* http, const cups_dest_t& dest, int job)
@@ -384,6 +446,60 @@ void release(http_t* http, const cups_dest_t& dest, int job)
         throw PrinterError(u"the job was not released: "_s + lastError());
 }
 
+// Jobs of this run whose hand-over failed and whose end the service did not confirm, with the
+// scheduler they went to: the only jobs the program cancels later (cancelLeftBehind), as it
+// alone knows them to be its own and to have been given up. Kept for the whole run and never
+// destroyed, since a piece of work the window stopped waiting for may still reach it at exit.
+class LeftBehind final
+{
+public:
+    struct Job
+    {
+        QByteArray server;
+        int port = 0;
+        QByteArray dest;
+        int id = 0;
+    };
+
+    static LeftBehind& jobs()
+    {
+        static auto* const all = new LeftBehind;
+        return *all;
+    }
+
+    void add(const cups_dest_t& dest, int job)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_jobs.append({cupsServer(), ippPort(), dest.name, job});
+    }
+    // Those sent to the scheduler this thread talks to, taken off the list.
+    QList<Job> takeHere()
+    {
+        const QByteArray server = cupsServer();
+        const int port = ippPort();
+        const std::lock_guard lock(m_mutex);
+        QList<Job> here;
+        m_jobs.removeIf([&](const Job& job) {
+            if (job.server != server || job.port != port)
+                return false;
+            here.append(job);
+            return true;
+        });
+        return here;
+    }
+    void giveBack(const QList<Job>& jobs)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_jobs.append(jobs);
+    }
+
+private:
+    LeftBehind() = default;
+
+    std::mutex m_mutex;
+    QList<Job> m_jobs;
+};
+
 // After a hand-over that failed or was given up, where the outcome is not known: the job is
 // cancelled, over a connection of its own, since the first may be stuck, and the cancel is
 // confirmed, since the service may still be taking in a document that the cancel overtook.
@@ -393,8 +509,10 @@ bool settle(cups_dest_t* dest, int job, Conversation& conversation)
     // A connection with a short limit of its own, even when the window has given up.
     Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                                  SilenceMs, nullptr));
-    if (!http)
+    if (!http) {
+        LeftBehind::jobs().add(*dest, job);
         return false;
+    }
     httpSetTimeout(
         http.get(), SilenceSeconds, [](http_t*, void*) { return 0; }, nullptr);
     constexpr int Attempts = 10;
@@ -411,7 +529,10 @@ bool settle(cups_dest_t* dest, int job, Conversation& conversation)
                 state = jobs[i].state;
         }
         cupsFreeJobs(count, jobs);
-        if (count < 0 || !state)
+        if (count < 0)
+            break;
+        // Gone: ended and forgotten.
+        if (!state)
             return false;
         switch (*state) {
         case IPP_JSTATE_PROCESSING:
@@ -424,34 +545,52 @@ bool settle(cups_dest_t* dest, int job, Conversation& conversation)
             break;
         }
     }
-    // Still not ended: the next print of the program cancels it (cancelLeftBehind).
+    // Not known to have ended: the next print of the run cancels it (cancelLeftBehind).
+    LeftBehind::jobs().add(*dest, job);
     return false;
 }
 
-// Jobs of this user and this program that can never print and would only wait for an
-// administrator to release a stale sheet: one held some seconds after it was made (a
-// hand-over holds its job until the whole document is there, and one cut off on its way, by a
-// silent service or by the program's end, leaves it held), or one still without its document
-// then. Cancelled once the service answers again.
-void cancelLeftBehind(http_t* http, const QByteArray& title, int current)
+// Jobs this run left behind (LeftBehind) on this scheduler that can never print: still held,
+// or still without their document. Any other job is left alone, whoever made it and whatever
+// its title: one held on purpose, one another running copy of the program is still sending,
+// one left by a run that was killed (nothing tells those apart safely; a held job harms
+// nobody, a cancelled one may). One of this run's that has gone on to print is let go.
+void cancelLeftBehind(http_t* http)
 {
-    constexpr time_t HandOverSeconds = 2;
+    QList<LeftBehind::Job> left = LeftBehind::jobs().takeHere();
+    if (left.isEmpty())
+        return;
     cups_job_t* jobs = nullptr;
     const int count = cupsGetJobs2(http, &jobs, nullptr, 1, CUPS_WHICHJOBS_ACTIVE);
-    const time_t now = time(nullptr);
-    for (int i = 0; i < count; ++i) {
-        const cups_job_t& job = jobs[i];
-        if (job.id == current || !job.title || title != job.title)
-            continue;
-        const bool stale =
-            job.state == IPP_JSTATE_HELD || (job.state == IPP_JSTATE_PENDING && job.size == 0);
-        if (stale && now - job.creation_time >= HandOverSeconds)
-            cupsCancelJob2(http, job.dest, job.id, 0);
+    if (count < 0) {
+        LeftBehind::jobs().giveBack(left);
+        return;
     }
+    left.removeIf([&](const LeftBehind::Job& mine) {
+        for (int i = 0; i < count; ++i) {
+            const cups_job_t& job = jobs[i];
+            if (job.id != mine.id || mine.dest != job.dest)
+                continue;
+            const bool idle =
+                job.state == IPP_JSTATE_HELD || (job.state == IPP_JSTATE_PENDING && job.size == 0);
+            // Kept for the next print where the cancel did not go through.
+            return !idle || !failed(cupsCancelJob2(http, job.dest, job.id, 0));
+        }
+        // Ended.
+        return true;
+    });
     cupsFreeJobs(count, jobs);
+    LeftBehind::jobs().giveBack(left);
 }
 
 } // namespace
+
+bool holdsThePage(const Paper& paper)
+{
+    static const QSizeF needed = neededSize(layOut(sheet::storedTemplate()));
+    const double shorter = qMin(paper.width, paper.length) / 100.0;
+    return shorter >= qMax(needed.width(), needed.height());
+}
 
 QList<Printer> printers(Conversation& conversation)
 {
@@ -511,6 +650,14 @@ Choices choices(const QString& name, Conversation& conversation)
         // A driver gives its sizes in points, a little off the standard's: A4 as 209.9 mm.
         if (const pwg_media_t* standard = pwgMediaForPWG(size.media))
             std::tie(paper.width, paper.length) = std::pair(standard->width, standard->length);
+        // Named as a job names it.
+        if (const QByteArray listed = listedMedia(http, dest.get(), info, paper); !listed.isEmpty())
+            paper.media = QString::fromUtf8(listed);
+        // Only a paper that holds the whole page.
+        if (!holdsThePage(paper) ||
+            std::any_of(result.papers.cbegin(), result.papers.cend(),
+                        [&](const Paper& p) { return p.media == paper.media; }))
+            continue;
         result.papers.append(paper);
     }
     if (result.papers.isEmpty())
@@ -520,6 +667,7 @@ Choices choices(const QString& name, Conversation& conversation)
         if (paper.sameSize(Paper::a4()))
             result.defaultPaper = paper;
     }
+    // The destination's own default, where it holds the page.
     if (ipp_attribute_t* media = cupsFindDestDefault(http, dest.get(), info, CUPS_MEDIA)) {
         const QString wanted = QString::fromUtf8(ippGetString(media, 0, nullptr));
         for (const Paper& paper : std::as_const(result.papers)) {
@@ -581,7 +729,11 @@ void print(const PrintSettings& settings, const QString& title, Conversation& co
 
     // Held until the whole document is there and the job is released: a hand-over cut off
     // anywhere before the release prints nothing, whatever the service does with what it had.
-    options.add("job-hold-until", "indefinite");
+    // A destination that holds every job itself (a print-release station) keeps it held as it
+    // would any job, until someone releases it there.
+    const QByteArray queueHold = defaultHold(http, dest.get(), info);
+    const bool ownHold = queueHold.isEmpty() || queueHold == "no-hold";
+    options.add("job-hold-until", ownHold ? "indefinite" : queueHold.constData());
 
     const QByteArray name = title.toUtf8();
     int job = 0;
@@ -618,7 +770,8 @@ void print(const PrintSettings& settings, const QString& title, Conversation& co
         silence.check();
         if (failed(taken))
             throw PrinterError(u"the document was not taken whole: "_s + lastError());
-        release(http, *dest, job);
+        if (ownHold)
+            release(http, *dest, job);
         conversation.heard();
         silence.check();
     } catch (const PrinterError&) {
@@ -630,7 +783,7 @@ void print(const PrintSettings& settings, const QString& title, Conversation& co
     conversation.finished();
     probe.reset();
     if (!silence.gaveUp() && !conversation.givenUp())
-        cancelLeftBehind(service.get(), name, job);
+        cancelLeftBehind(service.get());
 }
 
 } // namespace print::service

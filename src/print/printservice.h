@@ -30,6 +30,7 @@ struct Printer
 // What a destination can do, as printer setup offers it.
 struct Choices
 {
+    // Each named as a job names it, and each holding the whole printed page (holdsThePage).
     QList<Paper> papers;
     Paper defaultPaper = Paper::a4();
     bool twoSided = false;
@@ -38,6 +39,11 @@ struct Choices
     std::optional<Sides> defaultSides;
     std::optional<ColourMode> defaultColourMode;
 };
+
+// Whether the paper holds the whole printed page, upright or sideways: the page the sheet's
+// template lays out (print::neededSize), which no composed sheet exceeds. Setup offers no
+// other paper.
+bool holdsThePage(const Paper& paper);
 
 // The destinations the service offers, the ones it found on the network included.
 QList<Printer> printers(Conversation& conversation);

@@ -25,7 +25,7 @@ namespace print {
 
 namespace {
 
-// The papers offered for a PDF file.
+// The papers offered for a PDF file, those that hold the whole page.
 QList<Paper> filePapers()
 {
     QList<Paper> papers;
@@ -37,6 +37,7 @@ QList<Paper> filePapers()
         papers.append(
             {id == QPageSize::A4 ? Paper::a4().media : QPageSize(id).key(), width, length});
     }
+    papers.removeIf([](const Paper& paper) { return !service::holdsThePage(paper); });
     return papers;
 }
 

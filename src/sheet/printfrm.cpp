@@ -31,48 +31,6 @@ constexpr double ColumnRightMm = 133.35;
 // The printed page is the sheet at this scale.
 constexpr double PaperScale = 1.5;
 
-struct TemplateLabel
-{
-    QString caption;
-    float left;
-    float top;
-    const char* font;
-    float size;
-    bool bold;
-};
-
-// The stored template: captions, places in millimetres, fonts.
-std::array<TemplateLabel, 19> storedTemplate()
-{
-    const QString x = u"X"_s;
-    return {{
-        {u"Ликозор"_s, 38.10f, 8.47f, "Arial", 12, true},
-        {u"14 февраля 2010 года"_s, 103.72f, 99.48f, "Arial", 8.25f, false},
-        {u"Опрошена "_s, 14.82f, 21.17f, "Arial", 9, false},
-        {x.repeated(48), 31.75f, 21.17f, "Arial", 9, true},
-        {u"На мой взгляд у современного учителя прежде всего должны преобладать"_s, 14.82f, 31.75f,
-         "Times New Roman", 9.75f, false},
-        {u"качества"_s, 6.35f, 35.98f, "Times New Roman", 9.75f, false},
-        {u"Но есть вещи, которых, как мне кажется, не хватает современным учителям,"_s, 14.82f,
-         40.22f, "Times New Roman", 9.75f, false},
-        {u"это "_s + x.repeated(57), 6.35f, 44.45f, "Times New Roman", 9.75f, false},
-        {u"Больше всего в учителях я ценю"_s, 14.82f, 48.68f, "Times New Roman", 9.75f, false},
-        {x.repeated(31), 63.50f, 48.68f, "Times New Roman", 9.75f, false},
-        {sheet::text::imageOpening.toString(), 14.82f, 52.92f, "Times New Roman", 9.75f, false},
-        {x.repeated(12), 6.35f, 57.15f, "Times New Roman", 9.75f, false},
-        {u"Главные  черты, определяющие  нравственность  нынешних  учителей,  это"_s, 14.82f,
-         61.38f, "Times New Roman", 9.75f, false},
-        {x.repeated(60), 6.35f, 65.62f, "Times New Roman", 9.75f, false},
-        {u"Кроме  того,  каждый  учитель  должен  иметь  свои права  и обязанности . . ."_s, 14.82f,
-         69.85f, "Times New Roman", 9.75f, false},
-        {x.repeated(60), 6.35f, 74.08f, "Times New Roman", 9.75f, false},
-        {u"В общем,  внешним   идеалом  современного  педагога   для  меня  является"_s, 14.82f,
-         82.55f, "Times New Roman", 9.75f, false},
-        {x.repeated(60), 6.35f, 86.78f, "Times New Roman", 9.75f, false},
-        {sheet::text::closingWord.toString(), 6.35f, 91.02f, "Times New Roman", 9.75f, false},
-    }};
-}
-
 } // namespace
 
 PrintFrm::PrintFrm(SurveySource survey)
@@ -97,18 +55,17 @@ PrintFrm::PrintFrm(SurveySource survey)
     sheet::installSheetAccessible(*this);
     setFocusPolicy(Qt::StrongFocus);
 
-    const auto stored = storedTemplate();
-    for (std::size_t index = 0; index < stored.size(); ++index) {
-        const TemplateLabel& design = stored[index];
-        auto* label =
-            new SheetLabel(this, QString::fromLatin1(design.font), design.size, design.bold);
+    const sheet::SheetValue stored = sheet::storedTemplate();
+    for (std::size_t index = 0; index < Label1.size(); ++index) {
+        const sheet::SheetValue::Label& design = stored.labels.at(qsizetype(index));
+        auto* label = new SheetLabel(this, design.fontName, design.fontSize, design.bold);
         label->setObjectName(u"Label1_%1"_s.arg(index));
         label->setCaption(design.caption);
         label->moveToMm(design.left, design.top);
         Label1[index] = label;
     }
-    Line1[0] = QLineF(6.35, 14.82, 133.35, 14.82);
-    Line1[1] = QLineF(6.35, 97.37, 133.35, 97.37);
+    for (std::size_t index = 0; index < Line1.size(); ++index)
+        Line1[index] = stored.rules.at(qsizetype(index));
 }
 
 sheet::SheetValue PrintFrm::sheetValue() const

@@ -16,6 +16,9 @@
 #   HOME, XDG_*_HOME      a home of its own below the folder (tests/common/own-home.sh), and
 #   CUPS_SERVERROOT       the scheduler's configuration: no lpoptions or client.conf of the
 #                         user's or the machine's has a say
+#   LIKOZOR_CUPS_PORT     a TCP port on 127.0.0.1 where the scheduler listens as well, as one
+#                         reached by address or through an SSH tunnel (unset where no free
+#                         port is found)
 #
 # Run as root, the script makes a network namespace of its own whose only interface is its
 # loopback, and everything it starts, COMMAND too, runs there: nothing is seen on the machine's
@@ -66,6 +69,7 @@ driverless=""
 discovery=""
 if [ "${LIKOZOR_CUPS_NETNS:-}" = "$$" ]; then
     unset LIKOZOR_CUPS_NETNS
+    own_network=yes
     # DNS-SD is multicast, which a loopback does not do unless told.
     ip link set lo up multicast on
 elif [ "$(id -u)" -ne 0 ]; then
@@ -324,8 +328,17 @@ FileDevice Yes
 PassEnv DBUS_SYSTEM_BUS_ADDRESS
 CONF
 
+# A port of its own on the loopback, which in a network namespace of its own is private; else
+# one that is free at this moment.
+port=""
+if [ "${own_network:-}" = yes ]; then
+    port=8632
+elif command -v python3 >/dev/null 2>&1; then
+    port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])' 2>/dev/null || true)
+fi
 cat >"$root/etc/cupsd.conf" <<CONF
 Listen $root/cups.sock
+${port:+Listen 127.0.0.1:$port}
 LogLevel info
 PreserveJobFiles Yes
 PreserveJobHistory Yes
@@ -426,6 +439,9 @@ export LIKOZOR_CUPS_ROOT="$root"
 export LIKOZOR_CUPS_SPOOL="$root/spool"
 export LIKOZOR_CUPS_MODEL="$model"
 export LIKOZOR_CUPS_SCHEDULER_PID="$scheduler_pid"
+if [ -n "$port" ]; then
+    export LIKOZOR_CUPS_PORT="$port"
+fi
 if [ "$private" = yes ]; then
     export LIKOZOR_CUPS_DEVICE="cups-pdf:/"
     export LIKOZOR_CUPS_OUTPUT="$root/cups-pdf/ANONYMOUS"

@@ -69,11 +69,18 @@ private Q_SLOTS:
     void setupTakesKeysAtOnceWithASlowService();
     void leavesNoJobBehindWhenTheProgramEndsMidHandOver();
     void aJobCutOffOnItsWayNeverPrints();
-    void cancelsWhatEarlierPrintsLeftBehind();
+    void leavesAloneJobsThatAreNotCertainlyItsOwn();
+    void cancelsItsOwnJobThatItCouldNotSettle();
+    void keepsTheJobInTheHoldOfAQueueThatHoldsEveryJob();
     void printsToAPrinterFoundOnTheNetwork();
     void printsOnAQueueWithoutADriver();
+    void printsHoweverTheServiceIsNamed_data();
+    void printsHoweverTheServiceIsNamed();
     void theJobCarriesWhatSetupChose_data();
     void theJobCarriesWhatSetupChose();
+    void setupOffersOnlyPapersThatHoldThePage();
+    void everyPaperOfferedArrivesAsThatPaper_data();
+    void everyPaperOfferedArrivesAsThatPaper();
     // Last: it ends the scheduler.
     void warnsWhenTheSchedulerHasGone();
 
@@ -91,6 +98,8 @@ private:
     static QString spooledDocument(int job);
     // The job's attributes at the scheduler, as text.
     static QMap<QString, QString> jobAttributes(int job);
+    // The media names the destination lists, as the service tells them.
+    static QStringList mediaSupported(const QString& destination);
     // What the test's driverless printer has received since the test function began.
     QStringList receivedDocuments() const;
     static void checkPage(const QString& document, const sheet::SheetValue& sheet);
@@ -728,17 +737,17 @@ void TestCupsPrint::aJobCutOffOnItsWayNeverPrints()
         QCOMPARE(job.state, job.id == cut.first().id ? IPP_JSTATE_CANCELED : IPP_JSTATE_COMPLETED);
 }
 
-void TestCupsPrint::cancelsWhatEarlierPrintsLeftBehind()
+void TestCupsPrint::leavesAloneJobsThatAreNotCertainlyItsOwn()
 {
     QVERIFY(addQueue(First));
     QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
     const QByteArray title = "Ликозор";
-    // A job made and never given its document, as a hand-over cut off on its way leaves it;
-    // one held with its document, as an earlier version of the program left it; and a held
-    // job of another program, which stays.
-    const int empty =
+    // Under the program's title: a job made and not yet given its document, as another running
+    // copy of the program leaves one while its page crosses a slow link, and one a user held
+    // on purpose; and a held job of another program.
+    const int sending =
         cupsCreateJob(CUPS_HTTP_DEFAULT, First.toUtf8().constData(), title.constData(), 0, nullptr);
-    QVERIFY(empty > 0);
+    QVERIFY(sending > 0);
     const QTemporaryDir dir;
     const QString document = dir.filePath(u"page.pdf"_s);
     {
@@ -754,6 +763,10 @@ void TestCupsPrint::cancelsWhatEarlierPrintsLeftBehind()
                           u"indefinite"_s, document}));
     QVERIFY(run(u"lp"_s, {u"-d"_s, First, u"-t"_s, u"Другая программа"_s, u"-H"_s, u"indefinite"_s,
                           document}));
+    const QList<Job> before = jobs();
+    QCOMPARE(before.size(), 3);
+    QVERIFY(std::any_of(before.cbegin(), before.cend(),
+                        [&](const Job& job) { return job.id == sending; }));
     // Some seconds later, as at the next print: the scheduler counts each job two seconds old.
     const auto secondsOld = [this] {
         for (const Job& job : jobs()) {
@@ -769,20 +782,103 @@ void TestCupsPrint::cancelsWhatEarlierPrintsLeftBehind()
     sheet::SheetValue sheet = templatesheet::composed();
     QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
     TRY_VERIFY([&] {
-        int left = 0;
-        for (const Job& job : jobs())
-            left += job.state < IPP_JSTATE_STOPPED ? 1 : 0;
-        return left == 1;
+        const QList<Job> all = jobs();
+        return std::any_of(all.cbegin(), all.cend(),
+                           [](const Job& job) { return job.state == IPP_JSTATE_COMPLETED; });
     }());
-    QList<Job> all = jobs();
-    std::sort(all.begin(), all.end(), [](const Job& a, const Job& b) { return a.id < b.id; });
-    QCOMPARE(all.size(), 4);
-    QCOMPARE(all.at(0).id, empty);
-    QCOMPARE(all.at(0).state, IPP_JSTATE_CANCELED);
-    QCOMPARE(all.at(1).state, IPP_JSTATE_CANCELED);
-    QCOMPARE(all.at(2).state, IPP_JSTATE_HELD);
-    QCOMPARE(all.at(3).state, IPP_JSTATE_COMPLETED);
-    QVERIFY(run(u"cancel"_s, {QString::number(all.at(2).id)}));
+    // Once the print has ended, the others are as they were.
+    QVERIFY(print::Conversation::waitForAll(10000));
+    const QList<Job> after = jobs();
+    QCOMPARE(after.size(), 4);
+    for (const Job& was : before) {
+        const auto now = std::find_if(after.cbegin(), after.cend(),
+                                      [&](const Job& job) { return job.id == was.id; });
+        QVERIFY(now != after.cend());
+        QVERIFY2(now->state == was.state && was.state < IPP_JSTATE_STOPPED,
+                 qPrintable(u"job %1 went from state %2 to %3"_s.arg(was.id)
+                                .arg(int(was.state))
+                                .arg(int(now->state))));
+        QVERIFY(run(u"cancel"_s, {QString::number(was.id)}));
+    }
+}
+
+void TestCupsPrint::cancelsItsOwnJobThatItCouldNotSettle()
+{
+    // The link to the service breaks while the page crosses it (at 8 KB a second): the print
+    // ends in the warning, and its job, which the program could not reach to cancel, waits
+    // held until the next print over the link once it is back, which cancels it and comes out.
+    QVERIFY(addQueue(First));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
+    std::optional<SlowLink> slow(std::in_place, QStringList{u"--upload"_s, u"8000"_s});
+    QVERIFY(slow->ready());
+    print::Printing printing;
+    sheet::SheetValue sheet = templatesheet::composed();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (slow && !jobs().isEmpty())
+            slow.reset();
+    });
+    watch.start(1);
+    {
+        WarningCatcher warning;
+        QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+        QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
+    }
+    watch.stop();
+    QVERIFY(!slow);
+    QVERIFY(print::Conversation::waitForAll(10000));
+    const QList<Job> cut = jobs();
+    QCOMPARE(cut.size(), 1);
+    QCOMPARE(cut.first().state, IPP_JSTATE_HELD);
+
+    const SlowLink back({});
+    QVERIFY(back.ready());
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    TRY_VERIFY([&] {
+        const QList<Job> all = jobs();
+        return all.size() == 2 && all.at(0).state >= IPP_JSTATE_STOPPED &&
+               all.at(1).state >= IPP_JSTATE_STOPPED;
+    }());
+    for (const Job& job : jobs())
+        QCOMPARE(job.state, job.id == cut.first().id ? IPP_JSTATE_CANCELED : IPP_JSTATE_COMPLETED);
+}
+
+void TestCupsPrint::keepsTheJobInTheHoldOfAQueueThatHoldsEveryJob()
+{
+    // A print-release station: every job waits until someone releases it there.
+    QVERIFY(addQueue(First));
+    QVERIFY(run(u"lpadmin"_s, {u"-p"_s, First, u"-o"_s, u"job-hold-until-default=indefinite"_s}));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
+    print::Printing printing;
+    sheet::SheetValue sheet = templatesheet::composed();
+    // Done, with no warning (an unexpected one would end the test).
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    QVERIFY(print::Conversation::waitForAll(10000));
+    QList<Job> held = jobs();
+    QCOMPARE(held.size(), 1);
+    QCOMPARE(held.first().state, IPP_JSTATE_HELD);
+    QCOMPARE(jobAttributes(held.first().id).value(u"job-hold-until"_s), u"indefinite"_s);
+    // Whole at the scheduler, and still held after the next print, whose job is held as well.
+    checkPage(spooledDocument(held.first().id), sheet);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    QVERIFY(print::Conversation::waitForAll(10000));
+    held = jobs();
+    QCOMPARE(held.size(), 2);
+    for (const Job& job : std::as_const(held))
+        QCOMPARE(job.state, IPP_JSTATE_HELD);
+
+    // Released at the station, each prints.
+    for (const Job& job : std::as_const(held))
+        QVERIFY(run(u"lp"_s, {u"-i"_s, QString::number(job.id), u"-H"_s, u"resume"_s}));
+    TRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QList<Job> all = jobs();
+            return all.size() == 2 && all.at(0).state == IPP_JSTATE_COMPLETED &&
+                   all.at(1).state == IPP_JSTATE_COMPLETED;
+        }(),
+        20000);
 }
 
 void TestCupsPrint::printsToAPrinterFoundOnTheNetwork()
@@ -832,6 +928,80 @@ void TestCupsPrint::printsOnAQueueWithoutADriver()
     QCOMPARE(jobAttributes(job.id).value(u"media"_s), u"iso_a4_210x297mm"_s);
     TRY_VERIFY_WITH_TIMEOUT(receivedDocuments().size() == 1, 20000);
     checkPage(receivedDocuments().constFirst(), sheet);
+}
+
+void TestCupsPrint::printsHoweverTheServiceIsNamed_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<bool>("inClientConf");
+    const QString port = qEnvironmentVariable("LIKOZOR_CUPS_PORT");
+    // As an SSH tunnel gives it: the queues' addresses name "localhost", the server is named
+    // otherwise.
+    QTest::newRow("by address and port") << u"127.0.0.1:"_s + port << false;
+    QTest::newRow("by name and port") << u"localhost:"_s + port << false;
+    QTest::newRow("by its socket") << qEnvironmentVariable("CUPS_SERVER") << false;
+    QTest::newRow("by address in the user's client.conf") << u"127.0.0.1:"_s + port << true;
+}
+
+void TestCupsPrint::printsHoweverTheServiceIsNamed()
+{
+    QFETCH(QString, server);
+    QFETCH(bool, inClientConf);
+    if (server.endsWith(u':'))
+        QSKIP("the test's scheduler listens on no port (see cups-harness.sh)");
+    QVERIFY(addQueue(First));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
+
+    // Only the program's conversations see the setting: the test's own requests go on as
+    // they began, on the thread that has read where the service is.
+    const QByteArray was = qgetenv("CUPS_SERVER");
+    const QByteArray home = qgetenv("HOME");
+    const QTemporaryDir dir;
+    const auto restore = qScopeGuard([&] {
+        qputenv("CUPS_SERVER", was);
+        qputenv("HOME", home);
+    });
+    if (inClientConf) {
+        QVERIFY(QDir(dir.path()).mkpath(u".cups"_s));
+        QFile conf(dir.filePath(u".cups/client.conf"_s));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("ServerName " + server.toUtf8() + '\n');
+        conf.close();
+        qputenv("HOME", QFile::encodeName(dir.path()));
+        qunsetenv("CUPS_SERVER");
+    } else {
+        qputenv("CUPS_SERVER", server.toUtf8());
+    }
+
+    // A print with no setup, then setup and a print to the queue chosen.
+    print::Printing printing;
+    sheet::SheetValue sheet = templatesheet::composed();
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    QCOMPARE(waitForOnlyJob().state, IPP_JSTATE_COMPLETED);
+    setupdriver::Shown shown;
+    forms::Modal::setNextAnswer(setupdriver::lookThenCancel(shown));
+    QVERIFY(!printing.printerSetup());
+    QCOMPARE(shown.printer, First);
+    QVERIFY2(shown.paper.startsWith(u"A4"_s), qPrintable(shown.paper));
+    forms::Modal::setNextAnswer(setupdriver::choosePrinter(First));
+    QVERIFY(printing.printerSetup());
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    TRY_VERIFY([&] {
+        const QList<Job> all = jobs();
+        return all.size() == 2 && all.at(0).state == IPP_JSTATE_COMPLETED &&
+               all.at(1).state == IPP_JSTATE_COMPLETED;
+    }());
+
+    // A printer the service has only found on the network: its queue is set up as it is
+    // chosen, and the print goes there.
+    const QString found = qEnvironmentVariable("LIKOZOR_IPP_PRINTER");
+    if (found.isEmpty())
+        return;
+    run(u"lpadmin"_s, {u"-x"_s, found});
+    forms::Modal::setNextAnswer(setupdriver::choosePrinter(found));
+    QVERIFY(printing.printerSetup());
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    TRY_VERIFY_WITH_TIMEOUT(receivedDocuments().size() == 1, 20000);
 }
 
 void TestCupsPrint::theJobCarriesWhatSetupChose_data()
@@ -907,6 +1077,173 @@ void TestCupsPrint::theJobCarriesWhatSetupChose()
     TRY_VERIFY_WITH_TIMEOUT(receivedDocuments().size() == 1, 20000);
 }
 
+void TestCupsPrint::setupOffersOnlyPapersThatHoldThePage()
+{
+    // The driver lists papers from A0 down to envelopes, A5 and B5 among them.
+    QVERIFY(addQueue(First));
+    const QStringList listed = mediaSupported(First);
+    QVERIFY2(listed.contains(u"custom_148.52x209.9mm_148.52x209.9mm"_s),
+             qPrintable(listed.join(u' ')));
+    QVERIFY(listed.contains(u"iso_b5_176x250mm"_s));
+
+    QMap<QString, QList<print::Paper>> offered;
+    const auto look = [&](const QString& choice) {
+        return setupdriver::choosePrinter(
+            choice, QDialogButtonBox::Cancel, [&, choice](QDialog& dialog) {
+                QComboBox* papers = setupdriver::list(dialog, "Paper");
+                auto* setup = qobject_cast<print::PrintSetupDialog*>(&dialog);
+                for (int index = 0; papers && setup && index < papers->count(); ++index) {
+                    papers->setCurrentIndex(index);
+                    offered[choice] << setup->settings().paper;
+                }
+            });
+    };
+    print::Printing printing;
+    for (const QString& choice : {First, print::PrintSetupDialog::fileChoice()}) {
+        forms::Modal::setNextAnswer(look(choice));
+        QVERIFY(!printing.printerSetup());
+        const QList<print::Paper> papers = offered.value(choice);
+        const auto has = [&](const print::Paper& wanted) {
+            return std::any_of(papers.cbegin(), papers.cend(),
+                               [&](const print::Paper& paper) { return paper.sameSize(wanted); });
+        };
+        QVERIFY2(has(print::Paper::a4()), qPrintable(choice));
+        QVERIFY2(has({u"na_letter_8.5x11in"_s, 21590, 27940}), qPrintable(choice));
+        // The page is 200.2 mm wide and 154.5 mm high, upright or sideways.
+        for (const print::Paper& paper : papers)
+            QVERIFY2(qMin(paper.width, paper.length) >= 20022,
+                     qPrintable(choice + u": "_s + paper.media));
+    }
+    // The first print with no setup is on A4.
+    QCOMPARE(printing.settings().paper, print::Paper::a4());
+}
+
+void TestCupsPrint::everyPaperOfferedArrivesAsThatPaper_data()
+{
+    QTest::addColumn<QString>("printer");
+    // Its driver names many sizes only as custom ones (A5, B5 JIS, 8 x 12 in...).
+    QTest::newRow("a queue with a driver") << u"driver"_s;
+    QTest::newRow("a printer found on the network") << u"found"_s;
+}
+
+void TestCupsPrint::everyPaperOfferedArrivesAsThatPaper()
+{
+    QFETCH(QString, printer);
+    QString destination = First;
+    if (printer == u"driver"_s) {
+        QVERIFY(addQueue(First));
+    } else {
+        destination = qEnvironmentVariable("LIKOZOR_IPP_PRINTER");
+        if (destination.isEmpty())
+            QSKIP("no driverless printer beside the test's scheduler (see cups-harness.sh)");
+    }
+
+    // Each paper that setup offers for the printer, as setup leaves the settings with it
+    // chosen, printed in turn.
+    QList<print::PrintSettings> offered;
+    forms::Modal::setNextAnswer(
+        setupdriver::choosePrinter(destination, QDialogButtonBox::Cancel, [&](QDialog& dialog) {
+            QComboBox* papers = setupdriver::list(dialog, "Paper");
+            auto* setup = qobject_cast<print::PrintSetupDialog*>(&dialog);
+            for (int index = 0; papers && setup && index < papers->count(); ++index) {
+                papers->setCurrentIndex(index);
+                offered << setup->settings();
+            }
+        }));
+    print::Printing printing;
+    QVERIFY(!printing.printerSetup());
+    QVERIFY(!offered.isEmpty());
+    struct Printed
+    {
+        print::Paper paper;
+        int job = 0;
+        QString received;
+    };
+    QList<Printed> printed;
+    for (const print::PrintSettings& settings : std::as_const(offered)) {
+        printing.setSettings(settings);
+        sheet::SheetValue sheet = templatesheet::composed();
+        QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+        int job = 0;
+        for (const Job& each : jobs()) {
+            if (std::none_of(printed.cbegin(), printed.cend(),
+                             [&](const Printed& before) { return before.job == each.id; }))
+                job = qMax(job, each.id);
+        }
+        QVERIFY(job > 0);
+        Printed one{settings.paper, job, {}};
+        if (printer == u"found"_s) {
+            // The printer numbers its documents itself: each is waited for before the next.
+            TRY_VERIFY_WITH_TIMEOUT(receivedDocuments().size() == printed.size() + 1, 20000);
+            for (const QString& document : receivedDocuments()) {
+                if (std::none_of(printed.cbegin(), printed.cend(), [&](const Printed& before) {
+                        return before.received == document;
+                    }))
+                    one.received = document;
+            }
+        }
+        printed.append(one);
+    }
+    TRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QList<Job> all = jobs();
+            return std::all_of(all.cbegin(), all.cend(),
+                               [](const Job& job) { return job.state >= IPP_JSTATE_STOPPED; });
+        }(),
+        120000);
+
+    const QStringList listed = mediaSupported(destination);
+    const QString output = qEnvironmentVariable("LIKOZOR_CUPS_OUTPUT");
+    QStringList wrong;
+    for (const Printed& each : std::as_const(printed)) {
+        const QString paper =
+            u"%1 (%2 x %3)"_s.arg(each.paper.media).arg(each.paper.width).arg(each.paper.length);
+        // The job asks for the paper by a name that the destination lists, of that size.
+        const QString media = jobAttributes(each.job).value(u"media"_s);
+        const pwg_media_t* named = pwgMediaForPWG(media.toUtf8().constData());
+        if (!listed.contains(media) || !named ||
+            !each.paper.sameSize({media, named->width, named->length})) {
+            wrong << paper + u": the job asks for \""_s + media + u'"';
+            continue;
+        }
+        // What arrived is on that paper.
+        QString arrived;
+        if (printer == u"found"_s) {
+            QFile file(each.received + u".attributes"_s);
+            if (!file.open(QIODevice::ReadOnly)) {
+                wrong << paper + u": no attributes of the document that arrived"_s;
+                continue;
+            }
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                if (line.startsWith("media=") || line.startsWith("media-col="))
+                    arrived += QString::fromUtf8(line) + u' ';
+            }
+            if (!arrived.contains(u"media="_s + media) &&
+                !arrived.contains(
+                    u"x-dimension=%1 y-dimension=%2"_s.arg(named->width).arg(named->length)))
+                wrong << paper + u": the printer got "_s + arrived;
+        } else if (!output.isEmpty()) {
+            const QStringList files =
+                QDir(output).entryList({u"*job_%1.pdf"_s.arg(each.job)}, QDir::Files);
+            const QList<pdftools::Page> pages =
+                files.size() == 1 ? pdftools::readText(QDir(output).filePath(files.first()))
+                                  : QList<pdftools::Page>();
+            if (pages.size() != 1) {
+                wrong << paper + u": no page arrived"_s;
+                continue;
+            }
+            // To the point: the driver's sizes are in points.
+            const QSizeF size = pages.first().size;
+            if (qAbs(size.width() - each.paper.width / 100.0) > 0.5 ||
+                qAbs(size.height() - each.paper.length / 100.0) > 0.5)
+                wrong << paper + u": the page arrived as %1 x %2 mm"_s.arg(size.width())
+                                     .arg(size.height());
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_s)));
+    qInfo("%lld papers, each as offered", qsizetype(printed.size()));
+}
+
 void TestCupsPrint::warnsWhenTheSchedulerHasGone()
 {
     QVERIFY(addQueue(First));
@@ -967,6 +1304,23 @@ QMap<QString, QString> TestCupsPrint::jobAttributes(int job)
     }
     ippDelete(response);
     return attributes;
+}
+
+QStringList TestCupsPrint::mediaSupported(const QString& destination)
+{
+    QStringList names;
+    cups_dest_t* dest =
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, destination.toUtf8().constData(), nullptr);
+    if (!dest)
+        return names;
+    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+        ipp_attribute_t* media = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA);
+        for (int i = 0; i < ippGetCount(media); ++i)
+            names << QString::fromUtf8(ippGetString(media, i, nullptr));
+        cupsFreeDestInfo(info);
+    }
+    cupsFreeDests(1, dest);
+    return names;
 }
 
 QStringList TestCupsPrint::receivedDocuments() const

@@ -23,6 +23,10 @@ private Q_SLOTS:
     void padsTheClosingWordOnTheSheet();
     void padsTheClosingWordOnlyOnce();
     void stopsAtTheFailingStep();
+    void needsRoomForTheWholeDrawing_data();
+    void needsRoomForTheWholeDrawing();
+    void needsMoreThanSmallPapersHold_data();
+    void needsMoreThanSmallPapersHold();
 };
 
 namespace {
@@ -277,6 +281,79 @@ void TestPageLayout::stopsAtTheFailingStep()
         // Once padded the caption stays padded, even when drawing it is what failed.
         const QString closingWord = failAt >= closingWordStep ? u"   глазами."_s : u"глазами."_s;
         QCOMPARE(sheet.labels.at(18).caption, closingWord);
+    }
+}
+
+void TestPageLayout::needsRoomForTheWholeDrawing_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QSizeF>("expected");
+
+    // The rules end at 200.025 mm, with a flat end; the date line, the lowest text, starts at
+    // 149.225 mm in 12.375 points, 1.2 times that high.
+    const double dateFoot = 149.225 + 12.375 * 25.4 / 72 * 1.2;
+    QTest::newRow("the sheet as printed: to the rules' end and the date line's foot")
+        << u""_s << QSizeF(200.025, dateFoot);
+    QTest::newRow("a hidden date line leaves the lower rule lowest, with half its pen")
+        << u"hide date"_s << QSizeF(200.025, 146.05 + 0.396875 / 2);
+    QTest::newRow("a longer rule needs more width") << u"long rule"_s << QSizeF(225, dateFoot);
+    QTest::newRow("a slanted rule's pen reaches past its end")
+        << u"slanted rule"_s << QSizeF(200.025, 240 * 1.5 + 0.396875 / 2 * 0.6);
+    QTest::newRow("a line of text lower down, and where it starts")
+        << u"low text"_s << QSizeF(270, 300 + 18 * 25.4 / 72 * 1.2);
+}
+
+void TestPageLayout::needsRoomForTheWholeDrawing()
+{
+    QFETCH(QString, change);
+    QFETCH(QSizeF, expected);
+
+    sheet::SheetValue sheet = templatesheet::composed();
+    if (change == u"hide date"_s)
+        sheet.labels[1].visible = false;
+    if (change == u"long rule"_s)
+        sheet.rules[0].setP2(QPointF(150, 14.82));
+    // A rise of 4 in a run of 3: the pen's half-width spreads 0.6 of itself downwards.
+    if (change == u"slanted rule"_s)
+        sheet.rules[1] = QLineF(40, 200, 70, 240);
+    if (change == u"low text"_s) {
+        sheet.labels[4].left = 180;
+        sheet.labels[4].top = 200;
+        sheet.labels[4].fontSize = 12;
+    }
+    const QSizeF needed = print::neededSize(print::layOut(sheet));
+    QVERIFY2(qAbs(needed.width() - expected.width()) < 0.001 &&
+                 qAbs(needed.height() - expected.height()) < 0.001,
+             qPrintable(u"%1 x %2 mm"_s.arg(needed.width()).arg(needed.height())));
+}
+
+void TestPageLayout::needsMoreThanSmallPapersHold_data()
+{
+    QTest::addColumn<QSizeF>("paper");
+    QTest::addColumn<bool>("holds");
+
+    QTest::newRow("A4 holds it") << QSizeF(210, 297) << true;
+    QTest::newRow("Letter holds it") << QSizeF(215.9, 279.4) << true;
+    QTest::newRow("A4 sideways holds it") << QSizeF(297, 210) << true;
+    QTest::newRow("A5 is too narrow") << QSizeF(148, 210) << false;
+    QTest::newRow("A5 sideways is too short") << QSizeF(210, 148) << false;
+    QTest::newRow("B5 (JIS) is too narrow") << QSizeF(182, 257) << false;
+    QTest::newRow("Executive is too narrow") << QSizeF(184.15, 266.7) << false;
+}
+
+void TestPageLayout::needsMoreThanSmallPapersHold()
+{
+    QFETCH(QSizeF, paper);
+    QFETCH(bool, holds);
+
+    // Whatever the answers: the longest ones a respondent can give, and none at all.
+    sheet::SheetValue full = templatesheet::composed();
+    sheet::SheetValue sparse = templatesheet::composed();
+    for (const int hidden : {6, 7, 8, 9})
+        sparse.labels[hidden].visible = false;
+    for (const sheet::SheetValue& sheet : {templatesheet::stored(), full, sparse}) {
+        const QSizeF needed = print::neededSize(print::layOut(sheet));
+        QCOMPARE(needed.width() <= paper.width() && needed.height() <= paper.height(), holds);
     }
 }
 

@@ -89,7 +89,7 @@ print::PrintSettings toFile(const QString& file, const print::Paper& paper = pri
     return settings;
 }
 
-// Picks the paper of the dialog's list by the name its entry starts with ("A5").
+// Picks the paper of the dialog's list by the name its entry starts with ("A3").
 bool pickPaper(QDialog& dialog, const QString& name)
 {
     QComboBox* papers = setupdriver::list(dialog, "Paper");
@@ -294,10 +294,11 @@ void TestPdfPrint::printsOnThePaperAndInTheOrientationChosen_data()
     QTest::addColumn<QSizeF>("pageSize");
     QTest::newRow("A4 landscape is a page 297 mm wide and 210 mm high")
         << u"A4"_s << int(QPageLayout::Landscape) << QSizeF(210, 297) << QSizeF(297, 210);
-    QTest::newRow("A5 portrait is a page 148 mm wide and 210 mm high")
-        << u"A5"_s << int(QPageLayout::Portrait) << QSizeF(148, 210) << QSizeF(148, 210);
-    QTest::newRow("A5 landscape is a page 210 mm wide and 148 mm high")
-        << u"A5"_s << int(QPageLayout::Landscape) << QSizeF(148, 210) << QSizeF(210, 148);
+    QTest::newRow("Legal portrait is a page 215.9 mm wide and 355.6 mm high")
+        << u"Legal"_s << int(QPageLayout::Portrait) << QSizeF(215.9, 355.6) << QSizeF(215.9, 355.6);
+    QTest::newRow("Legal landscape is a page 355.6 mm wide and 215.9 mm high")
+        << u"Legal"_s << int(QPageLayout::Landscape) << QSizeF(215.9, 355.6)
+        << QSizeF(355.6, 215.9);
     QTest::newRow("A3 portrait is a page 297 mm wide and 420 mm high")
         << u"A3"_s << int(QPageLayout::Portrait) << QSizeF(297, 420) << QSizeF(297, 420);
 }
@@ -454,7 +455,7 @@ void TestPdfPrint::setupCancelledLeavesTheSettingsAsTheyWere()
     // Another file, another paper and the other orientation, then Cancel.
     bool changed = false;
     forms::Modal::setNextAnswer(
-        chooseFileOn(m_dir.filePath(u"after.pdf"_s), u"A5"_s,
+        chooseFileOn(m_dir.filePath(u"after.pdf"_s), u"A3"_s,
                      setUpBefore ? QPageLayout::Portrait : QPageLayout::Landscape,
                      QDialogButtonBox::Cancel, &changed));
     QVERIFY(!printing.printerSetup());

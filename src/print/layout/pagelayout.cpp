@@ -2,6 +2,8 @@
 
 #include <sheet/value/sheetvalue.h>
 
+#include <cmath>
+
 namespace print {
 
 namespace {
@@ -14,6 +16,10 @@ float scaled(double value)
 // One pixel of a 96-dpi screen at 1.5 times, as the sheet draws its rules. A hairline of one
 // printer dot would all but vanish on paper.
 constexpr float RulePenWidth = float(1.5 * 25.4 / 96);
+
+// A line of text's height in its font's size.
+constexpr double LineHeight = 1.2;
+constexpr double MillimetresPerPoint = 25.4 / 72;
 
 } // namespace
 
@@ -38,6 +44,29 @@ PageDrawing layOut(const sheet::SheetValue& sheet)
              RulePenWidth});
     }
     return page;
+}
+
+QSizeF neededSize(const PageDrawing& page)
+{
+    double right = 0;
+    double bottom = 0;
+    for (const PageDrawing::Text& text : page.texts) {
+        const double height = double(text.font.points) * MillimetresPerPoint * LineHeight;
+        right = qMax(right, text.topLeft.x());
+        bottom = qMax(bottom, text.topLeft.y() + height);
+    }
+    for (const PageDrawing::Rule& rule : page.rules) {
+        // A flat end stops at the end point; the pen's width lies across the line.
+        const QLineF& line = rule.line;
+        const double across = rule.penWidth / 2;
+        const double dx = line.dx(), dy = line.dy();
+        const double length = std::hypot(dx, dy);
+        const double spreadX = length > 0 ? across * std::abs(dy) / length : across;
+        const double spreadY = length > 0 ? across * std::abs(dx) / length : across;
+        right = qMax(right, qMax(line.x1(), line.x2()) + spreadX);
+        bottom = qMax(bottom, qMax(line.y1(), line.y2()) + spreadY);
+    }
+    return {right, bottom};
 }
 
 } // namespace print

@@ -33,6 +33,12 @@ struct SheetValue
     QList<QLineF> rules;
 };
 
+// The sheet as its template stores it: nineteen labels with their captions, places in
+// millimetres and fonts, all shown, and two rules. Composing the answers changes the captions,
+// hides a label or two and moves two labels along their own line, never to start past the
+// rules' end: no text of a composed sheet lies lower than here.
+SheetValue storedTemplate();
+
 // The caption a label takes as it goes on paper: "глазами." exactly, the closing word of the
 // description, becomes "   глазами.", which the sheet then keeps, so a later print finds it
 // padded and prints it unchanged. Nothing for any other caption.
