@@ -585,13 +585,6 @@ void cancelLeftBehind(http_t* http)
 
 } // namespace
 
-bool holdsThePage(const Paper& paper)
-{
-    static const QSizeF needed = neededSize(layOut(sheet::storedTemplate()));
-    const double shorter = qMin(paper.width, paper.length) / 100.0;
-    return shorter >= qMax(needed.width(), needed.height());
-}
-
 QList<Printer> printers(Conversation& conversation)
 {
     struct Found

@@ -44,6 +44,8 @@ const Calls& calls()
     const QString file = chosenFile.isEmpty() ? defaultFile() : chosenFile;
     // Kept loaded for the rest of the run: its threads may still be ending a given-up print.
     auto* library = new QLibrary(file);
+    // Every symbol bound as it loads: one the program lacks fails here, not at a later call.
+    library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
     const auto function = reinterpret_cast<CallsFunction>(library->resolve(CallsSymbol));
     const Calls* given = function ? function() : nullptr;
     if (!given || !given->printers || !given->choices || !given->print) {

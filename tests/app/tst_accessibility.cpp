@@ -107,7 +107,6 @@ QStringList focusedNames()
     return names;
 }
 
-<<<<<<< HEAD
 // Returns once the calendar has handled what the last key or click set off: what it left for
 // the event loop (its page's turn, told once the calendar has settled) ran before a
 // zero-timer started now.
@@ -116,7 +115,8 @@ bool settled()
     bool reached = false;
     QTimer::singleShot(0, qApp, [&reached] { reached = true; });
     return QTest::qWaitFor([&reached] { return reached; });
-=======
+}
+
 QList<Heard> focusEvents()
 {
     QList<Heard> events;
@@ -125,7 +125,6 @@ QList<Heard> focusEvents()
             events.append(entry);
     }
     return events;
->>>>>>> a11y
 }
 
 QAccessibleInterface* accessible(QObject* object)
