@@ -604,12 +604,8 @@ void AccessibilityTest::calendarTellsTheNewDate()
         QTest::keyClick(table, combination.key(), combination.keyboardModifiers());
     }
     TRY_COMPARE(calendar->selectedDate(), expected);
-<<<<<<< HEAD
-    QVERIFY(settled());
-=======
     // The page's turn is told once the calendar has settled.
-    surveydriver::settle();
->>>>>>> a11y
+    QVERIFY(settled());
 
     // The new day is heard by its whole date: as the cell the focus moves to, or told.
     const QString date = wizard::spokenDate(expected);
@@ -686,11 +682,7 @@ void AccessibilityTest::typedDateIsHeardAsShown()
     QTest::keyClicks(table, u"15.03.1965"_s);
     QTest::keyClick(table, Qt::Key_Return);
     TRY_COMPARE(calendar->selectedDate(), QDate(1965, 3, 15));
-<<<<<<< HEAD
     QVERIFY(settled());
-=======
-    surveydriver::settle();
->>>>>>> a11y
     QCOMPARE(accessible(table)->focusChild()->text(QAccessible::Name), u"15 марта 1965"_s);
     QVERIFY(focusedNames().contains(u"15 марта 1965"_s) ||
             news().join(u'|').contains(u"15 марта 1965"_s));
