@@ -62,6 +62,11 @@ public:
     // The document asked for (asked now if it was not), once it is drawn. Throws PrinterError
     // if the window has given up or could not draw it.
     QByteArray document();
+    // Asks the user: `question` runs on the window's thread and opens a modal window there,
+    // which takes its input while the rest stays blocked. Returns once it has been answered,
+    // the service's silence not counted meanwhile; false, without waiting, once the window
+    // has given up.
+    bool askUser(std::function<void()> question);
 
     // On the window's thread.
     //
@@ -108,6 +113,10 @@ private:
     bool m_documentAsked = false;
     bool m_documentWanted = false;
     std::optional<QByteArray> m_document;
+    std::condition_variable m_userAnswered;
+    std::function<void()> m_question;
+    bool m_questionAnswered = false;
+    std::atomic_bool m_userAsked{false};
     std::vector<std::pair<const void*, std::function<void()>>> m_interrupts;
 };
 

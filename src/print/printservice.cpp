@@ -1,6 +1,7 @@
 #include "printservice.h"
 
 #include "conversation.h"
+#include "password.h"
 #include "printererror.h"
 
 #include <QScopeGuard>
@@ -161,6 +162,7 @@ public:
 private:
     void run(Conversation& conversation)
     {
+        PasswordQuestion::answerFromMemory();
         // A conversation that is over at once is never asked about.
         constexpr auto Pause = std::chrono::milliseconds(500);
         if (waitForStop(Pause))

@@ -1,0 +1,202 @@
+#include "password.h"
+
+#include "conversation.h"
+#include "passworddialog.h"
+#include "secret.h"
+
+#include <forms/modal.h>
+
+#include <QApplication>
+#include <QUrl>
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace print {
+
+void wipeMemory(void* data, std::size_t size)
+{
+    if (data && size > 0)
+        explicit_bzero(data, size);
+}
+
+void Secret::wipe()
+{
+    wipeMemory(m_text.data(), m_text.size());
+    m_text.clear();
+}
+
+namespace {
+
+// What the run keeps for one print server.
+struct Login
+{
+    QString user;
+    // Unset once the server has refused it.
+    std::optional<Secret> password;
+};
+
+std::mutex keptMutex;
+std::map<QString, Login>& kept()
+{
+    static std::map<QString, Login> logins;
+    return logins;
+}
+
+// The print server the connection goes to: its socket, or its host and port.
+QString serverOf(http_t* http)
+{
+    char host[256] = {};
+    httpGetHostname(http, host, sizeof host);
+    const http_addr_t* address = httpGetAddress(http);
+    if (address && httpAddrFamily(const_cast<http_addr_t*>(address)) == AF_LOCAL)
+        return QString::fromUtf8(cupsServer());
+    return u"%1:%2"_s.arg(QString::fromUtf8(host))
+        .arg(address ? httpAddrPort(const_cast<http_addr_t*>(address)) : ippPort());
+}
+
+// The host as the user knows it: "localhost" for a local socket.
+QString hostOf(http_t* http)
+{
+    char host[256] = {};
+    return QString::fromUtf8(httpGetHostname(http, host, sizeof host));
+}
+
+// The queue a request's resource names ("/printers/NAME", "/classes/NAME"), if any.
+QString queueOf(const char* resource)
+{
+    const QString path = QString::fromUtf8(resource ? resource : "");
+    for (const QString& prefix : {u"/printers/"_s, u"/classes/"_s}) {
+        if (path.startsWith(prefix)) {
+            const QString name = path.mid(prefix.size()).section(u'/', 0, 0);
+            if (!name.isEmpty())
+                return QUrl::fromPercentEncoding(name.toUtf8());
+        }
+    }
+    return {};
+}
+
+// The password kept for the connection's server, the user name set for this thread's
+// requests; null where none is kept.
+const char* recall(http_t* http, Secret& given)
+{
+    const std::lock_guard lock(keptMutex);
+    const auto found = kept().find(serverOf(http));
+    if (found == kept().end() || !found->second.password)
+        return nullptr;
+    cupsSetUser(found->second.user.toUtf8().constData());
+    given = *found->second.password;
+    return given.text();
+}
+
+// What this thread last handed to libcups, which copies it at once; cleared when the thread
+// ends, or at the next answer.
+Secret& givenOnThisThread()
+{
+    thread_local Secret given;
+    return given;
+}
+
+const char* refuse(const char*, http_t*, const char*, const char*, void*)
+{
+    return nullptr;
+}
+
+} // namespace
+
+PasswordQuestion::PasswordQuestion(Conversation& conversation, QPointer<QWidget> dialogParent,
+                                   const QString& printer)
+    : m_conversation(conversation)
+    , m_dialogParent(std::move(dialogParent))
+    , m_printer(printer)
+{
+    cupsSetPasswordCB2(
+        [](const char*, http_t* http, const char*, const char* resource, void* self) {
+            return static_cast<PasswordQuestion*>(self)->answer(http, resource);
+        },
+        this);
+}
+
+PasswordQuestion::~PasswordQuestion()
+{
+    cupsSetPasswordCB2(refuse, nullptr);
+    givenOnThisThread().wipe();
+}
+
+void PasswordQuestion::answerFromMemory()
+{
+    cupsSetPasswordCB2([](const char*, http_t* http, const char*, const char*,
+                          void*) { return recall(http, givenOnThisThread()); },
+                       nullptr);
+}
+
+void PasswordQuestion::forgetAll()
+{
+    const std::lock_guard lock(keptMutex);
+    kept().clear();
+}
+
+const char* PasswordQuestion::answer(void* connection, const char* resource)
+{
+    auto* http = static_cast<http_t*>(connection);
+    const QString server = serverOf(http);
+    const bool refused = std::find(m_given.begin(), m_given.end(), connection) != m_given.end();
+    QString user = QString::fromUtf8(cupsUser());
+    {
+        const std::lock_guard lock(keptMutex);
+        if (const auto found = kept().find(server); found != kept().end()) {
+            user = found->second.user;
+            if (refused)
+                found->second.password.reset();
+        }
+    }
+    Secret& given = givenOnThisThread();
+    if (!refused) {
+        if (const char* known = recall(http, given)) {
+            m_given.push_back(connection);
+            return known;
+        }
+    }
+    if (m_cancelled || m_asked >= MostAsks)
+        return nullptr;
+    ++m_asked;
+
+    const QString queue = queueOf(resource);
+    const QString printer = !queue.isEmpty()       ? queue
+                            : !m_printer.isEmpty() ? m_printer
+                                                   : hostOf(http);
+    const QString host = hostOf(http);
+    bool accepted = false;
+    Secret password;
+    // On the window's thread, while this one waits.
+    const bool answered = m_conversation.askUser([&, parent = m_dialogParent] {
+        QWidget* over = QApplication::activeModalWidget();
+        PasswordDialog dialog(printer, host, user, refused, over ? over : parent.data());
+        accepted = forms::Modal::exec(dialog) == QDialog::Accepted;
+        if (accepted)
+            user = dialog.user();
+        password = dialog.takePassword();
+    });
+    if (!answered || !accepted) {
+        m_cancelled = true;
+        return nullptr;
+    }
+    const QByteArray name = user.toUtf8();
+    cupsSetUser(name.constData());
+    {
+        const std::lock_guard lock(keptMutex);
+        kept()[server] = Login{user, password};
+    }
+    given = password;
+    m_given.push_back(connection);
+    return given.text();
+}
+
+} // namespace print
