@@ -36,9 +36,12 @@ public:
     // The service answered.
     void heard();
     // The service has been silent too long: the window stops waiting at once, since libcups
-    // may go on with waits of its own after one of ours has given up.
+    // may go on with waits of its own after one of ours has given up. Not while the user
+    // answers a question of the work's (askUser), which waits for nothing of the service's.
     void silent()
     {
+        if (m_userAsked.load())
+            return;
         m_silent.store(true);
         wake();
     }

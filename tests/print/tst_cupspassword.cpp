@@ -1,4 +1,5 @@
 #include "pagecheck.h"
+#include "pausedscheduler.h"
 #include "pdftools.h"
 #include "rerun.h"
 #include "schedulercommands.h"
@@ -76,8 +77,8 @@ private:
 namespace {
 
 // How the user answers one password window: the user name typed over the one filled in (null:
-// left as it is), the password, then OK by Enter or Cancel by Escape. `pause` is how long the
-// user takes before typing.
+// left as it is), the password, then OK by Enter or Cancel by Escape. `pauseMs`: how long the
+// user takes before typing, the scheduler stopped meanwhile.
 struct Typing
 {
     QString user;
@@ -175,9 +176,14 @@ forms::Modal::Answer typeInto(const Typing& typing, QList<Shown>& shownAll)
                     button->text(), accessibleName(button));
         }
 
-        // A user who takes a while: the window must keep waiting, however silent the service.
-        if (typing.pauseMs > 0)
+        // A user who takes a while, the service silent meanwhile (it may be busy with others):
+        // the window waits for the user, and the service's silence then counts for nothing.
+        if (typing.pauseMs > 0) {
+            const PausedScheduler paused;
+            if (!paused.paused())
+                shown.problems << u"the scheduler could not be stopped"_s;
             QTest::qWait(typing.pauseMs);
+        }
         if (!typing.user.isNull()) {
             surveydriver::clear(user);
             surveydriver::type(user, typing.user);
@@ -232,7 +238,7 @@ void TestCupsPassword::asksInAWindowThenPrints_data()
 {
     QTest::addColumn<int>("pauseMs");
     QTest::newRow("typed at once") << 0;
-    QTest::newRow("typed after longer than the service may keep silent")
+    QTest::newRow("typed after longer than the service may keep silent, the service silent")
         << print::SilenceMs + print::Conversation::MarginMs + 1000;
 }
 
@@ -245,11 +251,12 @@ void TestCupsPassword::asksInAWindowThenPrints()
     QList<Shown> shown;
     {
         const Answers answers({typeInto({m_user, m_password, true, pauseMs}, shown)});
-        QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+        const bool printed = printing.printResult(sheet, templatesheet::takeCaptions(sheet));
         QCOMPARE(answers.used(), 1);
+        QVERIFY2(shown.first().problems.isEmpty(), qPrintable(shown.first().problems.join(u"; ")));
+        QVERIFY(printed);
     }
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.first().problems.isEmpty(), qPrintable(shown.first().problems.join(u"; ")));
     QCOMPARE(shown.first().title, u"Пароль для печати"_s);
     QVERIFY2(shown.first().texts.join(u' ').contains(u"«"_s + m_queue + u"»"_s),
              qPrintable(shown.first().texts.join(u' ')));
