@@ -169,9 +169,7 @@ const char* PasswordQuestion::answer(void* connection, const char* resource)
     ++m_asked;
 
     const QString queue = queueOf(resource);
-    const QString printer = !queue.isEmpty()       ? queue
-                            : !m_printer.isEmpty() ? m_printer
-                                                   : hostOf(http);
+    const QString printer = queue.isEmpty() ? m_printer : queue;
     const QString host = hostOf(http);
     bool accepted = false;
     Secret password;

@@ -46,9 +46,11 @@ PasswordDialog::PasswordDialog(const QString& printer, const QString& server, co
     m_password->setEchoMode(QLineEdit::Password);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(
-        plainLabel(u"Принтер «%1» на сервере печати %2 просит имя пользователя и пароль."_s.arg(
-            printer, server)));
+    layout->addWidget(plainLabel(
+        printer.isEmpty()
+            ? u"Сервер печати %1 просит имя пользователя и пароль."_s.arg(server)
+            : u"Принтер «%1» на сервере печати %2 просит имя пользователя и пароль."_s.arg(
+                  printer, server)));
     if (refused)
         layout->addWidget(plainLabel(u"Имя пользователя или пароль не подошли. "
                                      "Попробуйте ещё раз."_s));

@@ -18,7 +18,8 @@ class PasswordDialog final : public QDialog
     Q_OBJECT
 
 public:
-    // `refused`: the name and password given last were not accepted.
+    // `printer` may be empty where the whole server asks; `refused`: the name and password
+    // given last were not accepted.
     PasswordDialog(const QString& printer, const QString& server, const QString& user, bool refused,
                    QWidget* parent = nullptr);
     ~PasswordDialog() override;
