@@ -184,7 +184,8 @@ QByteArray Conversation::document()
 bool Conversation::askUser(std::function<void()> question)
 {
     std::unique_lock lock(m_mutex);
-    if (m_givenUp.load())
+    // After finished() the window waits no more, and nobody would answer.
+    if (m_givenUp.load() || m_finished.load())
         return false;
     m_question = std::move(question);
     m_questionAnswered = false;

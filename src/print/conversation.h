@@ -68,7 +68,7 @@ public:
     // Asks the user: `question` runs on the window's thread and opens a modal window there,
     // which takes its input while the rest stays blocked. Returns once it has been answered,
     // the service's silence not counted meanwhile; false, without waiting, once the window
-    // has given up.
+    // has given up or the work has finished().
     bool askUser(std::function<void()> question);
 
     // On the window's thread.

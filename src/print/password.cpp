@@ -12,6 +12,7 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -43,11 +44,22 @@ struct Login
     std::optional<Secret> password;
 };
 
-std::mutex keptMutex;
-std::map<QString, Login>& kept()
+struct Kept
 {
-    static std::map<QString, Login> logins;
-    return logins;
+    std::mutex mutex;
+    std::map<QString, Login> logins;
+};
+
+// Never destroyed: a print the window gave up on may still ask after the program has begun to
+// end. The passwords themselves are cleared at the end.
+Kept& kept()
+{
+    static Kept* const store = [] {
+        auto* made = new Kept;
+        std::atexit(&PasswordQuestion::forgetAll);
+        return made;
+    }();
+    return *store;
 }
 
 // The print server the connection goes to: its socket, or its host and port.
@@ -87,9 +99,9 @@ QString queueOf(const char* resource)
 // requests; null where none is kept.
 const char* recall(http_t* http, Secret& given)
 {
-    const std::lock_guard lock(keptMutex);
-    const auto found = kept().find(serverOf(http));
-    if (found == kept().end() || !found->second.password)
+    const std::lock_guard lock(kept().mutex);
+    const auto found = kept().logins.find(serverOf(http));
+    if (found == kept().logins.end() || !found->second.password)
         return nullptr;
     cupsSetUser(found->second.user.toUtf8().constData());
     given = *found->second.password;
@@ -139,8 +151,8 @@ void PasswordQuestion::answerFromMemory()
 
 void PasswordQuestion::forgetAll()
 {
-    const std::lock_guard lock(keptMutex);
-    kept().clear();
+    const std::lock_guard lock(kept().mutex);
+    kept().logins.clear();
 }
 
 const char* PasswordQuestion::answer(void* connection, const char* resource)
@@ -150,8 +162,8 @@ const char* PasswordQuestion::answer(void* connection, const char* resource)
     const bool refused = std::find(m_given.begin(), m_given.end(), connection) != m_given.end();
     QString user = QString::fromUtf8(cupsUser());
     {
-        const std::lock_guard lock(keptMutex);
-        if (const auto found = kept().find(server); found != kept().end()) {
+        const std::lock_guard lock(kept().mutex);
+        if (const auto found = kept().logins.find(server); found != kept().logins.end()) {
             user = found->second.user;
             if (refused)
                 found->second.password.reset();
@@ -189,8 +201,8 @@ const char* PasswordQuestion::answer(void* connection, const char* resource)
     const QByteArray name = user.toUtf8();
     cupsSetUser(name.constData());
     {
-        const std::lock_guard lock(keptMutex);
-        kept()[server] = Login{user, password};
+        const std::lock_guard lock(kept().mutex);
+        kept().logins[server] = Login{user, password};
     }
     given = password;
     m_given.push_back(connection);
