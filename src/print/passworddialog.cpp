@@ -59,6 +59,7 @@ PasswordDialog::PasswordDialog(const QString& printer, const QString& server, co
     const auto addField = [&](const QString& caption, QLineEdit* field) {
         auto* label = new QLabel(caption);
         label->setBuddy(field);
+        label->setAccessibleName(spoken(caption));
         field->setAccessibleName(spoken(caption));
         form->addRow(label, field);
     };

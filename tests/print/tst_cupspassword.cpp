@@ -160,9 +160,11 @@ forms::Modal::Answer typeInto(const Typing& typing, QList<Shown>& shownAll)
         shown.passwordHidden = password->echoMode() == QLineEdit::Password;
         for (QLabel* label : dialog.findChildren<QLabel*>()) {
             if (QWidget* field = label->buddy()) {
-                if (accessibleName(field) != withoutMark(label->text()))
-                    shown.problems << u"the field of \"%1\" is called \"%2\""_s.arg(
-                        label->text(), accessibleName(field));
+                for (QWidget* named : {static_cast<QWidget*>(label), field}) {
+                    if (accessibleName(named) != withoutMark(label->text()))
+                        shown.problems << u"\"%1\" or its field is called \"%2\""_s.arg(
+                            label->text(), accessibleName(named));
+                }
             } else {
                 shown.texts << label->text();
                 if (accessibleName(label) != label->text())
