@@ -13,7 +13,7 @@ packages=(
     dpkg-dev file
     fonts-liberation fonts-dejavu-core
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
-    cups-ipp-utils avahi-daemon dbus-daemon iproute2
+    cups-ipp-utils avahi-daemon dbus-daemon iproute2 openssl
     xvfb xauth openbox python3 libxcb1-dev libxcb-xtest0-dev libxcb-xfixes0-dev
     at-spi2-core
     qt6-wayland fonts-noto-color-emoji qt6-gtk-platformtheme

@@ -6,9 +6,11 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -34,13 +36,23 @@ qint64 nowMs()
 class InputBlock final : public QObject
 {
 public:
-    InputBlock() { QCoreApplication::instance()->installEventFilter(this); }
+    InputBlock()
+        : m_modalBefore(QApplication::activeModalWidget())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     ~InputBlock() override { QCoreApplication::instance()->removeEventFilter(this); }
     Q_DISABLE_COPY_MOVE(InputBlock)
+
+    // While the user answers a question of the work's, the modal window it opened, and the
+    // popups of that window, take their input.
+    void letQuestionThrough(bool through) { m_questionThrough = through; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (m_questionThrough && inQuestion(watched))
+            return false;
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -67,6 +79,31 @@ protected:
             return false;
         }
     }
+
+private:
+    // Whether the object belongs to a modal window opened since the block began.
+    bool inQuestion(QObject* watched) const
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_modalBefore)
+            return false;
+        if (auto* window = qobject_cast<QWindow*>(watched)) {
+            for (; window; window = window->transientParent()) {
+                if (window == modal->windowHandle())
+                    return true;
+            }
+            return false;
+        }
+        for (auto* widget = qobject_cast<QWidget*>(watched); widget;
+             widget = widget->parentWidget()) {
+            if (widget == modal)
+                return true;
+        }
+        return false;
+    }
+
+    QPointer<QWidget> m_modalBefore;
+    bool m_questionThrough = false;
 };
 
 // How often the window looks at the silence while it waits; the work wakes it for the rest.
@@ -144,12 +181,28 @@ QByteArray Conversation::document()
     return std::exchange(m_document, std::nullopt).value();
 }
 
+bool Conversation::askUser(std::function<void()> question)
+{
+    std::unique_lock lock(m_mutex);
+    // After finished() the window waits no more, and nobody would answer.
+    if (m_givenUp.load() || m_finished.load())
+        return false;
+    m_question = std::move(question);
+    m_questionAnswered = false;
+    wake();
+    m_userAnswered.wait(lock, [this] { return m_questionAnswered || m_givenUp.load(); });
+    m_question = nullptr;
+    heard();
+    return m_questionAnswered;
+}
+
 void Conversation::giveUp()
 {
     const std::lock_guard lock(m_mutex);
     m_givenUp.store(true);
     std::atomic_ref(m_cancel).store(1);
     m_documentGiven.notify_all();
+    m_userAnswered.notify_all();
     for (const auto& [connection, interrupt] : m_interrupts)
         interrupt();
 }
@@ -196,8 +249,40 @@ void Conversation::run(std::function<void(Conversation&)> work, std::function<QB
     const auto over = [&] {
         return shared->m_done.load() || shared->m_finished.load();
     };
+    // Not while the user answers a question of the work's, which waits meanwhile.
     const auto givenUpOn = [&] {
-        return shared->m_silent.load() || shared->silentForMs() > SilenceMs + MarginMs;
+        return !shared->m_userAsked.load() &&
+               (shared->m_silent.load() || shared->silentForMs() > SilenceMs + MarginMs);
+    };
+    const auto userAsked = [&] {
+        const std::lock_guard lock(shared->m_mutex);
+        return static_cast<bool>(shared->m_question);
+    };
+    // Set while the window waits with its input blocked; only then is the user asked.
+    InputBlock* blocked = nullptr;
+    const auto askTheUser = [&] {
+        std::function<void()> question;
+        {
+            const std::lock_guard lock(shared->m_mutex);
+            question = std::exchange(shared->m_question, nullptr);
+        }
+        if (!question)
+            return;
+        shared->m_userAsked.store(true);
+        blocked->letQuestionThrough(true);
+        QApplication::restoreOverrideCursor();
+        try {
+            question();
+        } catch (...) {
+            // The question keeps its own answer; the work is told it has one.
+        }
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        blocked->letQuestionThrough(false);
+        const std::lock_guard lock(shared->m_mutex);
+        shared->m_questionAnswered = true;
+        shared->m_userAsked.store(false);
+        shared->heard();
+        shared->m_userAnswered.notify_all();
     };
     std::exception_ptr drawError;
     // What the work asks of the window: the document, drawn here.
@@ -208,6 +293,8 @@ void Conversation::run(std::function<void(Conversation&)> work, std::function<QB
             const std::lock_guard lock(shared->m_mutex);
             wanted = std::exchange(shared->m_documentWanted, false);
         }
+        if (blocked)
+            askTheUser();
         if (!wanted)
             return;
         QByteArray document;
@@ -225,7 +312,7 @@ void Conversation::run(std::function<void(Conversation&)> work, std::function<QB
 
     // Most conversations are over in a few milliseconds; the window is left alone for those.
     constexpr int QuickMs = 10;
-    for (QDeadlineTimer quick(QuickMs); !over() && !quick.hasExpired();) {
+    for (QDeadlineTimer quick(QuickMs); !over() && !userAsked() && !quick.hasExpired();) {
         pollfd wake{shared->m_wake[0], POLLIN, 0};
         if (::poll(&wake, 1, int(quick.remainingTime())) > 0) {
             answer();
@@ -235,7 +322,8 @@ void Conversation::run(std::function<void(Conversation&)> work, std::function<QB
 
     bool ending = false;
     if (!over()) {
-        const InputBlock block;
+        InputBlock block;
+        blocked = &block;
         QApplication::setOverrideCursor(Qt::BusyCursor);
         QEventLoop loop;
         const auto look = [&] {
@@ -253,6 +341,7 @@ void Conversation::run(std::function<void(Conversation&)> work, std::function<QB
         ending = loop.exec() != 0 || QCoreApplication::closingDown();
         if (!over() && !ending && !givenUpOn())
             ending = true;
+        blocked = nullptr;
         QApplication::restoreOverrideCursor();
     }
     if (shared->m_finished.load())

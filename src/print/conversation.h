@@ -36,9 +36,12 @@ public:
     // The service answered.
     void heard();
     // The service has been silent too long: the window stops waiting at once, since libcups
-    // may go on with waits of its own after one of ours has given up.
+    // may go on with waits of its own after one of ours has given up. Not while the user
+    // answers a question of the work's (askUser), which waits for nothing of the service's.
     void silent()
     {
+        if (m_userAsked.load())
+            return;
         m_silent.store(true);
         wake();
     }
@@ -62,6 +65,11 @@ public:
     // The document asked for (asked now if it was not), once it is drawn. Throws PrinterError
     // if the window has given up or could not draw it.
     QByteArray document();
+    // Asks the user: `question` runs on the window's thread and opens a modal window there,
+    // which takes its input while the rest stays blocked. Returns once it has been answered,
+    // the service's silence not counted meanwhile; false, without waiting, once the window
+    // has given up or the work has finished().
+    bool askUser(std::function<void()> question);
 
     // On the window's thread.
     //
@@ -108,6 +116,10 @@ private:
     bool m_documentAsked = false;
     bool m_documentWanted = false;
     std::optional<QByteArray> m_document;
+    std::condition_variable m_userAnswered;
+    std::function<void()> m_question;
+    bool m_questionAnswered = false;
+    std::atomic_bool m_userAsked{false};
     std::vector<std::pair<const void*, std::function<void()>>> m_interrupts;
 };
 

@@ -2,6 +2,7 @@
 
 #include "conversation.h"
 #include "pagepainter.h"
+#include "password.h"
 #include "printererror.h"
 #include "printservice.h"
 #include "printsetupdialog.h"
@@ -80,7 +81,8 @@ bool Printing::printResult(const sheet::SheetValue& sheet, const SetCaption& set
             Conversation::run([name, document](Conversation&) { writeWhole(name, document); });
         } else {
             Conversation::run(
-                [settings](Conversation& conversation) {
+                [settings, parent = m_dialogParent](Conversation& conversation) {
+                    const PasswordQuestion password(conversation, parent, settings.queue);
                     service::print(settings, Title, conversation);
                 },
                 draw);
@@ -96,14 +98,19 @@ bool Printing::printResult(const sheet::SheetValue& sheet, const SetCaption& set
 
 bool Printing::printerSetup()
 {
-    const auto choicesOf = [](const QString& printer) {
-        return ask<service::Choices>([printer](Conversation& conversation) {
+    const auto choicesOf = [parent = m_dialogParent](const QString& printer) {
+        return ask<service::Choices>([printer, parent](Conversation& conversation) {
+            const PasswordQuestion password(conversation, parent, printer);
             return service::choices(printer, conversation);
         });
     };
     bool accepted = false;
     try {
-        const QList<service::Printer> printers = ask<QList<service::Printer>>(&service::printers);
+        const QList<service::Printer> printers =
+            ask<QList<service::Printer>>([parent = m_dialogParent](Conversation& conversation) {
+                const PasswordQuestion password(conversation, parent);
+                return service::printers(conversation);
+            });
         const QString shown = PrintSetupDialog::shownFor(printers, m_settings);
         service::Choices choices;
         if (!shown.isEmpty())

@@ -1,6 +1,7 @@
 #include "printservice.h"
 
 #include "conversation.h"
+#include "passwordanswers.h"
 #include "printererror.h"
 
 #include <print/layout/pagelayout.h>
@@ -165,6 +166,7 @@ public:
 private:
     void run(Conversation& conversation)
     {
+        PasswordAnswers::answerFromMemory();
         // A conversation that is over at once is never asked about.
         constexpr auto Pause = std::chrono::milliseconds(500);
         if (waitForStop(Pause))

@@ -34,6 +34,8 @@ QString defaultFile()
     return installed;
 }
 
+} // namespace
+
 // Loads the module once; a module that could not be loaded is tried again at the next call,
 // so that installing it mends the program without a restart.
 const Calls& calls()
@@ -48,7 +50,8 @@ const Calls& calls()
     library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
     const auto function = reinterpret_cast<CallsFunction>(library->resolve(CallsSymbol));
     const Calls* given = function ? function() : nullptr;
-    if (!given || !given->printers || !given->choices || !given->print) {
+    if (!given || !given->printers || !given->choices || !given->print || !given->beginPasswords ||
+        !given->endPasswords || !given->forgetPasswords) {
         const QString reason = library->errorString();
         library->unload();
         delete library;
@@ -58,8 +61,6 @@ const Calls& calls()
     loaded = given;
     return *loaded;
 }
-
-} // namespace
 
 QString moduleFile()
 {

@@ -19,6 +19,8 @@
 #   LIKOZOR_CUPS_PORT     a TCP port on 127.0.0.1 where the scheduler listens as well, as one
 #                         reached by address or through an SSH tunnel (unset where no free
 #                         port is found)
+#   LIKOZOR_CUPS_PASSWORD_QUEUE, LIKOZOR_CUPS_PASSWORD_OUTPUT  with a user of the scheduler's
+#                         own, asked for by LIKOZOR_CUPS_PASSWORD_USER (see below)
 #
 # Run as root, the script makes a network namespace of its own whose only interface is its
 # loopback, and everything it starts, COMMAND too, runs there: nothing is seen on the machine's
@@ -384,15 +386,85 @@ if [ "$private" = no ] && [ "$(id -u)" -eq 0 ] && command -v unshare >/dev/null 
     fi
 fi
 
+# A user that only the scheduler knows, for queues that ask for a password: asked for with
+# LIKOZOR_CUPS_PASSWORD_USER (a name the machine has no user by) and LIKOZOR_CUPS_PASSWORD, it is
+# added to copies of /etc/passwd, /etc/shadow and /etc/group that the scheduler sees in place of
+# the machine's, in its own mount namespace; the machine's users stay as they are. The queue
+# named by LIKOZOR_CUPS_PASSWORD_QUEUE (exported), once a test adds it, takes jobs and answers
+# questions about itself only with that user's name and password ("AuthType Basic", checked
+# through PAM as for any user); cups-pdf files that user's pages in LIKOZOR_CUPS_PASSWORD_OUTPUT
+# (exported; empty without cups-pdf's own folders). Where that cannot be (not root, no mount
+# namespace) these are unset and stderr says why.
+users=""
+if [ -n "${LIKOZOR_CUPS_PASSWORD_USER:-}" ]; then
+    why=""
+    if [ "$(id -u)" -ne 0 ]; then
+        why="it takes root to give the scheduler users of its own"
+    elif [ "$private" = no ] && [ -z "$own_mounts" ]; then
+        why="no mount namespace for the scheduler"
+    elif getent passwd "$LIKOZOR_CUPS_PASSWORD_USER" >/dev/null; then
+        why="the machine has a user $LIKOZOR_CUPS_PASSWORD_USER already"
+    elif ! command -v openssl >/dev/null 2>&1; then
+        why="openssl is missing (apt-get install openssl)"
+    elif [ -z "${LIKOZOR_CUPS_PASSWORD:-}" ]; then
+        why="LIKOZOR_CUPS_PASSWORD is not set"
+    fi
+    if [ -z "$why" ]; then
+        mkdir -m 700 "$root/users"
+        cp /etc/passwd /etc/group "$root/users/"
+        chmod 644 "$root/users/passwd" "$root/users/group"
+        uid=60990
+        while getent passwd "$uid" >/dev/null || getent group "$uid" >/dev/null; do
+            uid=$((uid + 1))
+        done
+        # A home, where cups-pdf files the user's jobs.
+        home="$root/home/$LIKOZOR_CUPS_PASSWORD_USER"
+        mkdir -p "$home"
+        chmod 755 "$root/home"
+        chown "$uid:$uid" "$home"
+        echo "$LIKOZOR_CUPS_PASSWORD_USER:x:$uid:$uid::$home:/usr/sbin/nologin" \
+            >>"$root/users/passwd"
+        echo "$LIKOZOR_CUPS_PASSWORD_USER:x:$uid:" >>"$root/users/group"
+        # Only that user: no copy of the machine's password hashes is made. Changed today, so
+        # that PAM asks for no new password.
+        hash=$(printf '%s' "$LIKOZOR_CUPS_PASSWORD" | openssl passwd -6 -stdin)
+        (
+            umask 077
+            echo "$LIKOZOR_CUPS_PASSWORD_USER:$hash:$(($(date +%s) / 86400)):0:99999:7:::" \
+                >"$root/users/shadow"
+        )
+        users='mount --bind "$1/users/passwd" /etc/passwd &&
+            mount --bind "$1/users/shadow" /etc/shadow &&
+            mount --bind "$1/users/group" /etc/group &&'
+        export LIKOZOR_CUPS_PASSWORD_QUEUE=Likozor_Password
+        # With cups-pdf's own folders (LIKOZOR_CUPS_OUTPUT), that user's pages arrive here.
+        LIKOZOR_CUPS_PASSWORD_OUTPUT=""
+        [ "$private" = no ] || LIKOZOR_CUPS_PASSWORD_OUTPUT="$home/PDF"
+        export LIKOZOR_CUPS_PASSWORD_OUTPUT
+        cat >>"$root/etc/cupsd.conf" <<CONF
+<Location /printers/$LIKOZOR_CUPS_PASSWORD_QUEUE>
+  AuthType Basic
+  Require valid-user
+  Order allow,deny
+  Allow all
+</Location>
+CONF
+    else
+        echo "cups-harness: no user of the scheduler's own: $why" >&2
+        unset LIKOZOR_CUPS_PASSWORD_USER LIKOZOR_CUPS_PASSWORD
+    fi
+fi
+
 if [ "$private" = yes ]; then
-    unshare --mount --propagation private bash -c '
+    unshare --mount --propagation private bash -c "$users"'
         mount --bind "$1/cups-pdf" /var/spool/cups-pdf &&
         mount --bind "$1/cups-pdf-log" /var/log/cups &&
         exec timeout -k 5 "$2" cupsd -f -c "$1/etc/cupsd.conf" -s "$1/etc/cups-files.conf"
     ' harness "$root" "$lifetime" >"$root/log/stdout" 2>&1 &
 elif [ -n "$own_mounts" ]; then
-    unshare --mount --propagation "$own_mounts" timeout -k 5 "$lifetime" cupsd -f \
-        -c "$root/etc/cupsd.conf" -s "$root/etc/cups-files.conf" >"$root/log/stdout" 2>&1 &
+    unshare --mount --propagation "$own_mounts" bash -c "$users"'
+        exec timeout -k 5 "$2" cupsd -f -c "$1/etc/cupsd.conf" -s "$1/etc/cups-files.conf"
+    ' harness "$root" "$lifetime" >"$root/log/stdout" 2>&1 &
 else
     timeout -k 5 "$lifetime" cupsd -f -c "$root/etc/cupsd.conf" -s "$root/etc/cups-files.conf" \
         >"$root/log/stdout" 2>&1 &

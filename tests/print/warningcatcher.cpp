@@ -9,7 +9,16 @@ using namespace Qt::StringLiterals;
 
 WarningCatcher::WarningCatcher()
 {
-    forms::Modal::setNextAnswer([this](QDialog& dialog) {
+    forms::Modal::setNextAnswer(answer());
+}
+
+WarningCatcher::WarningCatcher(std::nullptr_t)
+{
+}
+
+forms::Modal::Answer WarningCatcher::answer()
+{
+    return [this](QDialog& dialog) {
         m_shown = true;
         auto* box = qobject_cast<QMessageBox*>(&dialog);
         if (!box)
@@ -22,7 +31,7 @@ WarningCatcher::WarningCatcher()
         if (QAbstractButton* ok = box->button(QMessageBox::Ok))
             QTest::mouseClick(ok, Qt::LeftButton);
         return box->result();
-    });
+    };
 }
 
 WarningCatcher::~WarningCatcher()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <forms/modal.h>
+
 #include <QMessageBox>
 #include <QString>
 
@@ -9,7 +11,12 @@ class WarningCatcher
 {
 public:
     WarningCatcher();
+    // Answers nothing yet: answer() is given to the window that should be the warning.
+    explicit WarningCatcher(std::nullptr_t);
     ~WarningCatcher();
+    Q_DISABLE_COPY_MOVE(WarningCatcher)
+
+    forms::Modal::Answer answer();
 
     // Shown at all, and exactly as the print command's warning should look.
     bool shown() const { return m_shown; }
