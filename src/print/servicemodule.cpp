@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#include <memory>
 #include <mutex>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -44,8 +46,10 @@ const Calls& calls()
     if (loaded)
         return *loaded;
     const QString file = chosenFile.isEmpty() ? defaultFile() : chosenFile;
-    // Kept loaded for the rest of the run: its threads may still be ending a given-up print.
-    auto* library = new QLibrary(file);
+    // Kept loaded for the rest of the run, and never destroyed: its threads may still be
+    // ending a given-up print as the program ends.
+    static auto* const libraries = new std::vector<std::unique_ptr<QLibrary>>;
+    auto* library = libraries->emplace_back(std::make_unique<QLibrary>(file)).get();
     // Every symbol bound as it loads: one the program lacks fails here, not at a later call.
     library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
     const auto function = reinterpret_cast<CallsFunction>(library->resolve(CallsSymbol));
@@ -54,7 +58,7 @@ const Calls& calls()
         !given->endPasswords || !given->forgetPasswords) {
         const QString reason = library->errorString();
         library->unload();
-        delete library;
+        libraries->pop_back();
         throw PrinterError(u"the print service's module cannot be loaded: "_s + file + u": "_s +
                            reason);
     }
