@@ -280,4 +280,65 @@ bool Conversation::waitForAll(int ms)
     return runningEnded.wait_for(lock, std::chrono::milliseconds(ms), [] { return running == 0; });
 }
 
+Request::Request(std::function<void(Conversation&)> work, Ended ended, QObject* parent)
+    : QObject(parent)
+    , m_shared(new Conversation)
+    , m_ended(std::move(ended))
+{
+    if (m_shared->m_wake[0] < 0) {
+        QTimer::singleShot(0, this, [this] {
+            end(std::make_exception_ptr(PrinterError(u"no pipe to wait on"_s)));
+        });
+        return;
+    }
+    // The thread holds the conversation only: it may outlive the request and the window.
+    std::thread([shared = m_shared, work = std::move(work)] {
+        try {
+            work(*shared);
+        } catch (...) {
+            shared->m_error = std::current_exception();
+        }
+        shared->m_done.store(true);
+        shared->wake();
+    }).detach();
+    m_woken = new QSocketNotifier(m_shared->m_wake[0], QSocketNotifier::Read, this);
+    connect(m_woken, &QSocketNotifier::activated, this, &Request::look);
+    m_clock = new QTimer(this);
+    connect(m_clock, &QTimer::timeout, this, &Request::look);
+    m_clock->start(PollMs);
+}
+
+Request::~Request()
+{
+    if (!m_over)
+        m_shared->giveUp();
+}
+
+void Request::look()
+{
+    if (m_over)
+        return;
+    m_shared->drainWake();
+    if (m_shared->m_done.load()) {
+        end(m_shared->m_error);
+    } else if (m_shared->m_silent.load() ||
+               m_shared->silentForMs() > SilenceMs + Conversation::MarginMs) {
+        m_shared->giveUp();
+        end(std::make_exception_ptr(PrinterError(u"the print service does not answer"_s)));
+    }
+}
+
+void Request::end(std::exception_ptr error)
+{
+    m_over = true;
+    m_wasSilent = m_shared->m_silent.load() || !m_shared->m_done.load();
+    if (m_woken)
+        m_woken->setEnabled(false);
+    if (m_clock)
+        m_clock->stop();
+    // Last: the call may destroy the request.
+    if (Ended ended = std::exchange(m_ended, {}))
+        ended(error);
+}
+
 } // namespace print
