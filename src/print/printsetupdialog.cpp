@@ -226,6 +226,8 @@ PrintSetupDialog::PrintSetupDialog(const PrintSettings& settings, QWidget* paren
     m_paper->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_status->setWordWrap(true);
     m_status->setTextFormat(Qt::PlainText);
+    // A line kept for it, so that the dialog keeps its shape as the service answers.
+    m_status->setMinimumHeight(m_status->fontMetrics().lineSpacing());
 
     // Until the service has listed its printers: where the next print goes, as far as known.
     if (settings.target == PrintSettings::Target::Queue)
@@ -377,8 +379,10 @@ void PrintSetupDialog::checkSettled()
 
 void PrintSetupDialog::say(const QString& status)
 {
-    m_status->setText(status);
-    m_status->setVisible(!status.isEmpty());
+    // With nothing to say, what the service says of the shown printer (its make and model).
+    m_status->setText(status.isEmpty() && !toFile()
+                          ? m_printer->currentData(Qt::ToolTipRole).toString()
+                          : status);
 }
 
 void PrintSetupDialog::listed(const QList<service::Printer>& printers)

@@ -754,7 +754,7 @@ void TestCupsPrint::setupOpensAtOnceAndFillsAsTheServiceAnswers()
     QCOMPARE(filled.printer, First);
     QVERIFY2(filled.paper.startsWith(u"A4 ("_s), qPrintable(filled.paper));
     QVERIFY(filled.acceptEnabled);
-    QVERIFY2(filled.status.isEmpty(), qPrintable(filled.status));
+    QVERIFY2(!filled.status.endsWith(u"..."_s), qPrintable(filled.status));
     QVERIFY2(heartbeat.longestGapMs() < LongestStill,
              qPrintable(u"the window stood still for %1 ms"_s.arg(heartbeat.longestGapMs())));
 }
