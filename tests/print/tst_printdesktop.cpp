@@ -1,8 +1,8 @@
 #include "mainwindow.h"
 #include "pausedscheduler.h"
 #include "rerun.h"
-#include "setupdriver.h"
 #include "schedulercommands.h"
+#include "setupdriver.h"
 #include "surveydriver.h"
 #include "trywait.h"
 #include "warningcatcher.h"
@@ -18,8 +18,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -246,8 +246,8 @@ void TestPrintDesktop::setupTabReachesEveryControlAndOk()
         };
         for (QWidget* widget : dialog.findChildren<QWidget*>()) {
             const auto* choice = qobject_cast<const QAbstractButton*>(widget);
-            const bool unchecked = choice && choice->isCheckable() && !choice->isChecked() &&
-                                   choice->autoExclusive();
+            const bool unchecked =
+                choice && choice->isCheckable() && !choice->isChecked() && choice->autoExclusive();
             if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() &&
                 widget->isVisible() && !unchecked && !widget->focusProxy())
                 expected << nameOf(widget);
