@@ -339,22 +339,39 @@ PrintSetupDialog::PrintSetupDialog(const PrintSettings& settings, QWidget* paren
     updateOk();
     m_printer->setFocus();
 
-    say(u"Поиск принтеров..."_s);
-    auto printers = std::make_shared<QList<service::Printer>>();
-    m_listing = std::make_unique<Request>(
-        [printers](Conversation& conversation) { *printers = service::printers(conversation); },
-        [this, printers](std::exception_ptr error) {
-            const bool silent = m_listing->wasSilent();
-            if (error)
-                listFailed(silent);
-            else
-                listed(*printers);
-        });
+    // Picked again, an entry whose question went unanswered is asked again.
+    connect(m_printer, &QComboBox::activated, this, [this](int index) {
+        if (index != m_printer->currentIndex() || toFile() || m_known)
+            return;
+        if (!currentPrinter().isEmpty() && (!m_asking || m_asking->isOver()))
+            askChoices(currentPrinter());
+        else if (currentPrinter().isEmpty() && !m_listed && m_listing->isOver())
+            list();
+    });
+    list();
     if (settings.target == PrintSettings::Target::Queue)
         askChoices(settings.queue);
 }
 
 PrintSetupDialog::~PrintSetupDialog() = default;
+
+void PrintSetupDialog::list()
+{
+    say(u"Поиск принтеров..."_s);
+    const int placeholder = m_printer->findText(u"Принтер не выбран"_s);
+    if (placeholder >= 0)
+        m_printer->setItemText(placeholder, u"Поиск принтеров..."_s);
+    auto printers = std::make_shared<QList<service::Printer>>();
+    m_listing = std::make_unique<Request>(
+        [printers](Conversation& conversation) { *printers = service::printers(conversation); },
+        [this, printers](std::exception_ptr error) {
+            if (error)
+                listFailed(m_listing->wasSilent());
+            else
+                listed(*printers);
+        });
+    updateOk();
+}
 
 bool PrintSetupDialog::toFile() const
 {

@@ -57,6 +57,7 @@ Q_SIGNALS:
     void settled();
 
 private:
+    void list();
     void listed(const QList<service::Printer>& printers);
     void listFailed(bool silent);
     void askChoices(const QString& printer);

@@ -16,6 +16,7 @@
 #include <print/printsetupdialog.h>
 
 #include <QAccessible>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -658,8 +659,8 @@ void TestCupsPrint::setupSaysWhenTheServiceStopsAnswering_data()
 void TestCupsPrint::setupSaysWhenTheServiceStopsAnswering()
 {
     // The dialog stays, takes input all the while and says that the service does not answer;
-    // OK waits for a printer that has answered, Cancel works. Once it answers again, setup
-    // works again.
+    // OK waits for a printer that has answered. Once it answers again, the entry picked again
+    // is asked again and OK takes it.
     QFETCH(bool, atOpening);
     QVERIFY(addQueue(First));
     QVERIFY(addQueue(Second));
@@ -678,6 +679,7 @@ void TestCupsPrint::setupSaysWhenTheServiceStopsAnswering()
     qint64 said = -1;
     QString status;
     bool okEnabled = true;
+    bool recovered = false;
     forms::Modal::setNextAnswer([&](QDialog& dialog) {
         if (!atOpening) {
             if (!setupdriver::waitUntilSettled(dialog))
@@ -693,9 +695,15 @@ void TestCupsPrint::setupSaysWhenTheServiceStopsAnswering()
         said = timer.elapsed();
         status = line->text();
         okEnabled = okOf(dialog)->isEnabled();
-        return setupdriver::press(dialog, QDialogButtonBox::Cancel);
+        // Answering again, the entry picked once more is asked again.
+        paused->resume();
+        QComboBox* printers = setupdriver::printerList(dialog);
+        printers->showPopup();
+        QTest::keyClick(printers->view(), Qt::Key_Return);
+        recovered = setupdriver::waitUntilSettled(dialog) && okOf(dialog)->isEnabled();
+        return setupdriver::press(dialog, QDialogButtonBox::Ok);
     });
-    QVERIFY(!printing.printerSetup());
+    QVERIFY(printing.printerSetup());
     QVERIFY2(said >= 0, qPrintable(u"the dialog said \"%1\""_s.arg(status)));
     QVERIFY2(said < NoHang, qPrintable(u"said after %1 ms"_s.arg(said)));
     QVERIFY(!okEnabled);
@@ -703,13 +711,8 @@ void TestCupsPrint::setupSaysWhenTheServiceStopsAnswering()
              qPrintable(u"the window stood still for %1 ms"_s.arg(heartbeat->longestGapMs())));
     qInfo("\"%s\" after %lld ms", qPrintable(status), said);
     paused.reset();
-    QCOMPARE(setupdriver::describe(printing.settings()),
-             u"default queue, iso_a4_210x297mm 21000x29700, portrait, sides unset, "
-             "colour unset"_s);
-
-    forms::Modal::setNextAnswer(setupdriver::choosePrinter(Second));
-    QVERIFY(printing.printerSetup());
-    QCOMPARE(printing.settings().queue, Second);
+    QVERIFY(recovered);
+    QCOMPARE(printing.settings().queue, atOpening ? First : Second);
 }
 
 void TestCupsPrint::setupOpensAtOnceAndFillsAsTheServiceAnswers()
