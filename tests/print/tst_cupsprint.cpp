@@ -15,8 +15,8 @@
 #include <print/printing.h>
 #include <print/printsetupdialog.h>
 
-#include <QAccessible>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -1038,6 +1038,7 @@ void TestCupsPrint::setupNamesAreCleanForAScreenReader()
     QStringList problems;
     QString value;
     QString text;
+    QString selected;
     forms::Modal::setNextAnswer([&](QDialog& dialog) {
         for (const bool filled : {false, true}) {
             if (filled)
@@ -1067,14 +1068,25 @@ void TestCupsPrint::setupNamesAreCleanForAScreenReader()
         QAccessibleInterface* field =
             QAccessible::queryAccessibleInterface(dialog.findChild<QWidget*>(u"FileName"_s));
         value = field->text(QAccessible::Value);
-        if (QAccessibleTextInterface* face = field->textInterface())
+        // Reached by Tab, its whole text is selected, and that is the text said.
+        auto* printers = setupdriver::printerList(dialog);
+        printers->setFocus();
+        QTest::keyClick(printers, Qt::Key_Tab);
+        if (QAccessibleTextInterface* face = field->textInterface()) {
             text = face->text(0, face->characterCount());
+            int start = -1;
+            int end = -1;
+            if (face->selectionCount() == 1)
+                face->selection(0, &start, &end);
+            selected = face->text(start, end);
+        }
         return setupdriver::press(dialog, QDialogButtonBox::Cancel);
     });
     QVERIFY(!printing.printerSetup());
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
     QCOMPARE(value, file);
     QCOMPARE(text, file);
+    QCOMPARE(selected, file);
 }
 
 void TestCupsPrint::printsOverASlowLink_data()
