@@ -727,7 +727,10 @@ void TestCupsPrint::setupOpensAtOnceAndFillsAsTheServiceAnswers()
 
     bool settledAtOnce = true;
     bool tookTab = false;
+    QElapsedTimer opening;
+    qint64 shownAfter = -1;
     forms::Modal::setNextAnswer([&](QDialog& dialog) {
+        shownAfter = opening.elapsed();
         auto* setup = qobject_cast<print::PrintSetupDialog*>(&dialog);
         settledAtOnce = !setup || setup->isSettled();
         QWidget* before = dialog.focusWidget();
@@ -735,7 +738,9 @@ void TestCupsPrint::setupOpensAtOnceAndFillsAsTheServiceAnswers()
         tookTab = before && dialog.focusWidget() != before;
         return setupdriver::press(dialog, QDialogButtonBox::Cancel);
     });
+    opening.start();
     QVERIFY(!printing.printerSetup());
+    qInfo("the dialog was shown %lld ms after the command", shownAfter);
     QVERIFY2(!settledAtOnce, "the dialog opened only once the service had answered");
     QVERIFY(tookTab);
 
