@@ -396,10 +396,15 @@ void PrintSetupDialog::checkSettled()
 
 void PrintSetupDialog::say(const QString& status)
 {
-    // With nothing to say, what the service says of the shown printer (its make and model).
-    m_status->setText(status.isEmpty() && !toFile()
-                          ? m_printer->currentData(Qt::ToolTipRole).toString()
-                          : status);
+    // With nothing to say, a paper taken in place of the one chosen, else what the service
+    // says of the shown printer (its make and model).
+    if (!status.isEmpty())
+        m_status->setText(status);
+    else if (!m_paperNote.isEmpty())
+        m_status->setText(m_paperNote);
+    else
+        m_status->setText(toFile() ? QString()
+                                   : m_printer->currentData(Qt::ToolTipRole).toString());
 }
 
 void PrintSetupDialog::listed(const QList<service::Printer>& printers)
@@ -546,6 +551,16 @@ void PrintSetupDialog::offer(const service::Choices& choices, bool known)
     }
     m_paper->setCurrentIndex(chosen >= 0 ? chosen : standard);
     m_paper->setEnabled(known);
+    // Said, so that the change is seen and heard where it is made.
+    m_paperNote.clear();
+    if (known && chosen < 0 && !m_choices.papers.isEmpty()) {
+        const auto shortName = [](const Paper& paper) {
+            const QString name = paperName(paper.pageSize().id());
+            return name.isEmpty() ? paperTitle(paper) : name;
+        };
+        m_paperNote = u"Бумаги «%1» у этого принтера нет, взята «%2»."_s.arg(
+            shortName(m_wanted.paper), shortName(m_choices.papers.at(m_paper->currentIndex())));
+    }
 
     m_sides->clear();
     m_sides->addItem(u"Нет"_s, int(Sides::OneSided));

@@ -80,6 +80,7 @@ private:
     bool m_known = false;
     bool m_listed = false;
     bool m_offering = false;
+    QString m_paperNote;
     std::unique_ptr<Request> m_listing;
     std::unique_ptr<Request> m_asking;
 

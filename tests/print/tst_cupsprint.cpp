@@ -918,6 +918,7 @@ void TestCupsPrint::setupPaperFollowsThePrinter()
     QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
     print::Printing printing;
     QStringList seen;
+    QStringList notes;
     forms::Modal::setNextAnswer([&](QDialog& dialog) {
         QComboBox* paper = setupdriver::list(dialog, "Paper");
         if (!setupdriver::pickPrinter(dialog, First) ||
@@ -928,6 +929,7 @@ void TestCupsPrint::setupPaperFollowsThePrinter()
             if (!setupdriver::pickPrinter(dialog, printer))
                 return int(QDialog::Rejected);
             seen << paper->currentText();
+            notes << statusOf(dialog)->text();
         }
         return setupdriver::press(dialog, QDialogButtonBox::Ok);
     });
@@ -936,6 +938,13 @@ void TestCupsPrint::setupPaperFollowsThePrinter()
     QVERIFY2(seen.at(0).startsWith(choosesLetter ? u"Letter"_s : u"A4"_s), qPrintable(seen.at(0)));
     QVERIFY2(seen.at(1).startsWith(u"Letter"_s), qPrintable(seen.at(1)));
     QVERIFY2(seen.at(2).startsWith(after), qPrintable(seen.join(u" → "_s)));
+    // The paper taken in place of the one chosen is said; the one chosen, shown again, is not.
+    QCOMPARE(notes.size(), 2);
+    if (!choosesLetter)
+        QCOMPARE(notes.at(0), u"Бумаги «A4» у этого принтера нет, взята «Letter / ANSI A»."_s);
+    else
+        QVERIFY2(!notes.at(0).contains(u"Бумаги"_s), qPrintable(notes.at(0)));
+    QVERIFY2(!notes.at(1).contains(u"Бумаги"_s), qPrintable(notes.at(1)));
 
     // The job asks for that paper.
     sheet::SheetValue sheet = templatesheet::composed();
