@@ -369,4 +369,90 @@ bool Conversation::waitForAll(int ms)
     return runningEnded.wait_for(lock, std::chrono::milliseconds(ms), [] { return running == 0; });
 }
 
+Request::Request(std::function<void(Conversation&)> work, Ended ended, QObject* parent)
+    : QObject(parent)
+    , m_shared(new Conversation)
+    , m_ended(std::move(ended))
+{
+    if (m_shared->m_wake[0] < 0) {
+        QTimer::singleShot(0, this, [this] {
+            end(std::make_exception_ptr(PrinterError(u"no pipe to wait on"_s)));
+        });
+        return;
+    }
+    // The thread holds the conversation only: it may outlive the request and the window.
+    std::thread([shared = m_shared, work = std::move(work)] {
+        try {
+            work(*shared);
+        } catch (...) {
+            shared->m_error = std::current_exception();
+        }
+        shared->m_done.store(true);
+        shared->wake();
+    }).detach();
+    m_woken = new QSocketNotifier(m_shared->m_wake[0], QSocketNotifier::Read, this);
+    connect(m_woken, &QSocketNotifier::activated, this, &Request::look);
+    m_clock = new QTimer(this);
+    connect(m_clock, &QTimer::timeout, this, &Request::look);
+    m_clock->start(PollMs);
+}
+
+Request::~Request()
+{
+    if (!m_over)
+        m_shared->giveUp();
+}
+
+void Request::look()
+{
+    if (m_over)
+        return;
+    m_shared->drainWake();
+    // A question of the work's (a password), answered here while the work waits; the window
+    // goes on taking input, so the question's own window is modal over it.
+    std::function<void()> question;
+    {
+        const std::lock_guard lock(m_shared->m_mutex);
+        question = std::exchange(m_shared->m_question, nullptr);
+    }
+    if (question) {
+        const std::shared_ptr<Conversation> shared = m_shared;
+        shared->m_userAsked.store(true);
+        try {
+            question();
+        } catch (...) {
+            // The question keeps its own answer; the work is told it has one.
+        }
+        const std::lock_guard lock(shared->m_mutex);
+        shared->m_questionAnswered = true;
+        shared->m_userAsked.store(false);
+        shared->heard();
+        shared->m_userAnswered.notify_all();
+        // The request may have gone while the question was open; the work ends on its own.
+        return;
+    }
+    if (m_shared->m_userAsked.load())
+        return;
+    if (m_shared->m_done.load()) {
+        end(m_shared->m_error);
+    } else if (m_shared->m_silent.load() ||
+               m_shared->silentForMs() > SilenceMs + Conversation::MarginMs) {
+        m_shared->giveUp();
+        end(std::make_exception_ptr(PrinterError(u"the print service does not answer"_s)));
+    }
+}
+
+void Request::end(std::exception_ptr error)
+{
+    m_over = true;
+    m_wasSilent = m_shared->m_silent.load() || !m_shared->m_done.load();
+    if (m_woken)
+        m_woken->setEnabled(false);
+    if (m_clock)
+        m_clock->stop();
+    // Last: the call may destroy the request.
+    if (Ended ended = std::exchange(m_ended, {}))
+        ended(error);
+}
+
 } // namespace print

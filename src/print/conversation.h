@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QtGlobal>
 
 #include <atomic>
@@ -12,6 +13,9 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+class QSocketNotifier;
+class QTimer;
 
 namespace print {
 
@@ -94,6 +98,7 @@ public:
     Q_DISABLE_COPY_MOVE(Conversation)
 
 private:
+    friend class Request;
     Conversation();
     // Tells the waiting window to look: a pipe, which any thread may write at any time.
     void wake();
@@ -121,6 +126,35 @@ private:
     bool m_questionAnswered = false;
     std::atomic_bool m_userAsked{false};
     std::vector<std::pair<const void*, std::function<void()>>> m_interrupts;
+};
+
+// A conversation that the window does not wait for: the work runs on a thread of its own while
+// the window goes on taking input, and `ended` is called on the window's thread once the work
+// has ended (with the exception it threw, or none) or the service has kept silent too long
+// for it to end on its own (with a PrinterError). Destroying the request gives the work up:
+// `ended` is not called then, and the work ends on its own, touching nothing but its own state.
+class Request final : public QObject
+{
+public:
+    using Ended = std::function<void(std::exception_ptr error)>;
+    Request(std::function<void(Conversation&)> work, Ended ended, QObject* parent = nullptr);
+    ~Request() override;
+    Q_DISABLE_COPY_MOVE(Request)
+
+    bool isOver() const { return m_over; }
+    // Whether it ended because the service kept silent, rather than with the service's answer.
+    bool wasSilent() const { return m_wasSilent; }
+
+private:
+    void look();
+    void end(std::exception_ptr error);
+
+    std::shared_ptr<Conversation> m_shared;
+    Ended m_ended;
+    bool m_over = false;
+    bool m_wasSilent = false;
+    QSocketNotifier* m_woken = nullptr;
+    QTimer* m_clock = nullptr;
 };
 
 } // namespace print

@@ -40,17 +40,6 @@ void writeWhole(const QString& name, const QByteArray& document)
         throw PrinterError(u"cannot write "_s + name + u" whole: "_s + file.errorString());
 }
 
-// Runs a request on a conversation of its own and gives its answer; the answer lives apart,
-// since a request given up may end after this returns.
-template <typename Result> Result ask(std::function<Result(Conversation&)> request)
-{
-    auto answer = std::make_shared<std::optional<Result>>();
-    Conversation::run([request = std::move(request), answer](Conversation& conversation) {
-        *answer = request(conversation);
-    });
-    return std::move(answer->value());
-}
-
 } // namespace
 
 Printing::Printing(QWidget* dialogParent)
@@ -98,36 +87,12 @@ bool Printing::printResult(const sheet::SheetValue& sheet, const SetCaption& set
 
 bool Printing::printerSetup()
 {
-    const auto choicesOf = [parent = m_dialogParent](const QString& printer) {
-        return ask<service::Choices>([printer, parent](Conversation& conversation) {
-            const PasswordQuestion password(conversation, parent, printer);
-            return service::choices(printer, conversation);
-        });
-    };
-    bool accepted = false;
-    try {
-        const QList<service::Printer> printers =
-            ask<QList<service::Printer>>([parent = m_dialogParent](Conversation& conversation) {
-                const PasswordQuestion password(conversation, parent);
-                return service::printers(conversation);
-            });
-        const QString shown = PrintSetupDialog::shownFor(printers, m_settings);
-        service::Choices choices;
-        if (!shown.isEmpty())
-            choices = choicesOf(shown);
-
-        PrintSetupDialog dialog(printers, m_settings, shown, choices, choicesOf, m_dialogParent);
-        accepted = forms::Modal::exec(dialog) == QDialog::Accepted;
-        if (dialog.serviceFailed())
-            throw PrinterError(u"the print service stopped answering in printer setup"_s);
-        if (accepted)
-            m_settings = dialog.settings();
-    } catch (const PrinterError& error) {
-        qCDebug(printing) << "printer setup failed:" << error.reason();
-        if (!Conversation::ending())
-            showNotReady();
-        return false;
-    }
+    // The dialog opens at once and asks the service itself, off the window's thread; what it
+    // cannot learn it says in itself.
+    PrintSetupDialog dialog(m_settings, m_dialogParent);
+    const bool accepted = forms::Modal::exec(dialog) == QDialog::Accepted;
+    if (accepted)
+        m_settings = dialog.settings();
     return accepted;
 }
 

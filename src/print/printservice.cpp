@@ -609,7 +609,28 @@ QList<Printer> printers(Conversation& conversation)
                 if (!info || !*info)
                     info =
                         cupsGetOption("printer-make-and-model", dest->num_options, dest->options);
-                list.printers.append({name, QString::fromUtf8(info), dest->is_default != 0});
+                Printer printer;
+                printer.name = name;
+                printer.description = QString::fromUtf8(info);
+                printer.isDefault = dest->is_default != 0;
+                const char* state =
+                    cupsGetOption("printer-state", dest->num_options, dest->options);
+                switch (state ? QByteArray(state).toInt() : 0) {
+                case IPP_PSTATE_IDLE:
+                    printer.state = Printer::State::Idle;
+                    break;
+                case IPP_PSTATE_PROCESSING:
+                    printer.state = Printer::State::Processing;
+                    break;
+                case IPP_PSTATE_STOPPED:
+                    printer.state = Printer::State::Stopped;
+                    break;
+                default:
+                    break;
+                }
+                printer.location = QString::fromUtf8(
+                    cupsGetOption("printer-location", dest->num_options, dest->options));
+                list.printers.append(printer);
             }
             return list.conversation.givenUp() ? 0 : 1;
         },

@@ -25,6 +25,17 @@ struct Printer
     // What the service says of it (its description, or its make and model).
     QString description;
     bool isDefault = false;
+    // As the service last said (printer-state); unknown for a printer it has only found.
+    enum class State
+    {
+        Unknown,
+        Idle,
+        Processing,
+        Stopped
+    };
+    State state = State::Unknown;
+    // Where it stands, as its administrator wrote it (printer-location); may be empty.
+    QString location;
 };
 
 // What a destination can do, as printer setup offers it.

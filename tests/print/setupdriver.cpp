@@ -1,7 +1,10 @@
 #include "setupdriver.h"
 
+#include <print/printsetupdialog.h>
+
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +24,12 @@ QComboBox* printerList(QDialog& dialog)
     return list(dialog, "Printer");
 }
 
+bool waitUntilSettled(QDialog& dialog, int ms)
+{
+    auto* setup = qobject_cast<print::PrintSetupDialog*>(&dialog);
+    return setup && QTest::qWaitFor([setup] { return setup->isSettled(); }, ms);
+}
+
 bool pick(QDialog& dialog, const char* name, const QString& entry)
 {
     QComboBox* box = list(dialog, name);
@@ -32,7 +41,16 @@ bool pick(QDialog& dialog, const char* name, const QString& entry)
 
 bool pickPrinter(QDialog& dialog, const QString& entry)
 {
-    return pick(dialog, "Printer", entry);
+    QComboBox* box = printerList(dialog);
+    if (!box || !waitUntilSettled(dialog))
+        return false;
+    int index = box->findData(entry);
+    if (index < 0)
+        index = box->findText(entry);
+    if (index < 0)
+        return false;
+    box->setCurrentIndex(index);
+    return waitUntilSettled(dialog) && box->currentIndex() == index;
 }
 
 bool pickFile(QDialog& dialog, const QString& file)
@@ -42,6 +60,7 @@ bool pickFile(QDialog& dialog, const QString& file)
     if (!printers || !name)
         return false;
     printers->setCurrentIndex(printers->count() - 1);
+    name->setFocus();
     name->selectAll();
     QTest::keyClicks(name, file);
     return name->text() == file;
@@ -77,31 +96,46 @@ forms::Modal::Answer chooseFile(const QString& file, QDialogButtonBox::StandardB
     };
 }
 
+Shown look(QDialog& dialog)
+{
+    Shown shown;
+    shown.opened = true;
+    waitUntilSettled(dialog);
+    shown.title = dialog.windowTitle();
+    if (QComboBox* printers = printerList(dialog)) {
+        shown.toFile = printers->currentIndex() == printers->count() - 1;
+        shown.printer = shown.toFile ? printers->currentText() : printers->currentData().toString();
+        for (int i = 0; i < printers->count(); ++i) {
+            shown.entries << printers->itemText(i);
+            shown.printers << (i == printers->count() - 1 ? printers->itemText(i)
+                                                          : printers->itemData(i).toString());
+        }
+    }
+    if (auto* status = dialog.findChild<QLabel*>(u"Status"_s))
+        shown.status = status->text();
+    if (auto* name = dialog.findChild<QLineEdit*>(u"FileName"_s)) {
+        shown.file = name->text();
+        shown.fileEditable = name->isEnabled();
+    }
+    if (QComboBox* paper = list(dialog, "Paper"))
+        shown.paper = paper->currentText();
+    if (auto* landscape = dialog.findChild<QRadioButton*>(u"Landscape"_s))
+        shown.landscape = landscape->isChecked();
+    if (QComboBox* sides = list(dialog, "Sides"))
+        shown.sides = sides->currentText();
+    if (QComboBox* colour = list(dialog, "ColourMode"))
+        shown.colour = colour->currentText();
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        shown.accept = buttons->button(QDialogButtonBox::Ok)->text();
+        shown.acceptEnabled = buttons->button(QDialogButtonBox::Ok)->isEnabled();
+    }
+    return shown;
+}
+
 forms::Modal::Answer lookThenCancel(Shown& shown)
 {
     return [&shown](QDialog& dialog) {
-        shown.opened = true;
-        shown.title = dialog.windowTitle();
-        if (QComboBox* printers = printerList(dialog)) {
-            shown.printer = printers->currentText();
-            shown.toFile = printers->currentIndex() == printers->count() - 1;
-            for (int i = 0; i < printers->count(); ++i)
-                shown.printers << printers->itemText(i);
-        }
-        if (auto* name = dialog.findChild<QLineEdit*>(u"FileName"_s)) {
-            shown.file = name->text();
-            shown.fileEditable = name->isEnabled();
-        }
-        if (QComboBox* paper = list(dialog, "Paper"))
-            shown.paper = paper->currentText();
-        if (auto* landscape = dialog.findChild<QRadioButton*>(u"Landscape"_s))
-            shown.landscape = landscape->isChecked();
-        if (QComboBox* sides = list(dialog, "Sides"))
-            shown.sides = sides->currentText();
-        if (QComboBox* colour = list(dialog, "ColourMode"))
-            shown.colour = colour->currentText();
-        if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
-            shown.accept = buttons->button(QDialogButtonBox::Ok)->text();
+        shown = look(dialog);
         return press(dialog, QDialogButtonBox::Cancel);
     };
 }

@@ -16,9 +16,13 @@ class QDialog;
 namespace setupdriver {
 
 QComboBox* printerList(QDialog& dialog);
+// Waits until the dialog has heard all it asked the print service for (or given it up);
+// false if it has not within the time given.
+bool waitUntilSettled(QDialog& dialog, int ms = 20000);
 QComboBox* list(QDialog& dialog, const char* name);
 
-// Picks the entry of the printer list with the given text; false where there is none.
+// Picks the printer of that name (or the entry with that text), and waits for what it can
+// do; false where there is none.
 bool pickPrinter(QDialog& dialog, const QString& entry);
 // Picks the entry of one of the other lists ("Paper", "Sides", "ColourMode") by its text.
 bool pick(QDialog& dialog, const char* list, const QString& entry);
@@ -39,17 +43,26 @@ struct Shown
 {
     bool opened = false;
     QString title;
+    // The printer's name, or the entry's text for the file choice.
     QString printer;
     bool toFile = false;
+    // The line under the printer that says what the service did not answer.
+    QString status;
     QString file;
     bool fileEditable = false;
     QString paper;
     bool landscape = false;
     QString sides;
     QString colour;
+    // The names of the printers listed, then the file choice.
     QStringList printers;
+    // The list's entries as shown.
+    QStringList entries;
     QString accept;
+    bool acceptEnabled = false;
 };
+// Once the dialog has settled.
+Shown look(QDialog& dialog);
 forms::Modal::Answer lookThenCancel(Shown& shown);
 
 // The settings as a line of plain words, for comparing with what a test expects written out:

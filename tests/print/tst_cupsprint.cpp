@@ -16,6 +16,8 @@
 #include <print/printing.h>
 #include <print/printsetupdialog.h>
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -23,12 +25,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cups/cups.h>
 #include <signal.h>
@@ -64,6 +72,19 @@ private Q_SLOTS:
     void warnsAtOnceWhenTheServiceDoesNotAnswer_data();
     void warnsAtOnceWhenTheServiceDoesNotAnswer();
     void setupTakesTheChoiceWithoutAskingTheService();
+    void setupSaysWhenTheServiceStopsAnswering_data();
+    void setupSaysWhenTheServiceStopsAnswering();
+    void setupOpensAtOnceAndFillsAsTheServiceAnswers();
+    void setupOpensOnTheDefaultThatIsNotTheFirstQueue();
+    void setupReopenedShowsWhatWasChosen_data();
+    void setupReopenedShowsWhatWasChosen();
+    void setupKeepsTheChoicesWhenAPrinterHasGone();
+    void setupPaperFollowsThePrinter_data();
+    void setupPaperFollowsThePrinter();
+    void setupNamesPapersInRussian_data();
+    void setupNamesPapersInRussian();
+    void setupShowsEachPrintersStateAndLocation();
+    void setupNamesAreCleanForAScreenReader();
     void printsOverASlowLink_data();
     void printsOverASlowLink();
     void setupTakesKeysAtOnceWithASlowService();
@@ -197,6 +218,8 @@ QString captionsChanged(const sheet::SheetValue& before, const sheet::SheetValue
 
 void TestCupsPrint::initTestCase()
 {
+    // As the program sets it at start-up.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     fixture::requireModalAnswers();
     QVERIFY2(!qEnvironmentVariableIsEmpty("CUPS_SERVER"), "run under cups-harness.sh");
 }
@@ -482,8 +505,6 @@ void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer_data()
     QTest::newRow("at the first print of the run") << u"first print"_s;
     QTest::newRow("at a print after the printer was chosen") << u"later print"_s;
     QTest::newRow("while the page is handed over") << u"drawing"_s;
-    QTest::newRow("as printer setup opens") << u"setup"_s;
-    QTest::newRow("with the setup dialog open, choosing another printer") << u"setup choice"_s;
 }
 
 void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer()
@@ -519,27 +540,12 @@ void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer()
                 stopHere();
         };
         warning.emplace();
-    } else if (when.startsWith(u"setup "_s)) {
-        forms::Modal::setNextAnswer([&](QDialog& dialog) {
-            QComboBox* printers = setupdriver::printerList(dialog);
-            if (!printers)
-                return int(QDialog::Rejected);
-            stopHere();
-            // The warning follows the dialog.
-            warning.emplace();
-            printers->setFocus();
-            QTest::keyClick(printers, Qt::Key_Down);
-            return dialog.result();
-        });
     } else {
         stopHere();
         warning.emplace();
     }
 
-    if (when.startsWith(u"setup"_s))
-        QVERIFY(!printing.printerSetup());
-    else
-        QVERIFY(!printing.printResult(sheet, setCaption));
+    QVERIFY(!printing.printResult(sheet, setCaption));
     const qint64 elapsed = timer.elapsed();
     QVERIFY(paused && paused->paused());
     QVERIFY2(elapsed < NoHang, qPrintable(u"%1 ms"_s.arg(elapsed)));
@@ -590,6 +596,535 @@ void TestCupsPrint::setupTakesTheChoiceWithoutAskingTheService()
     QVERIFY(paused && paused->paused());
     QCOMPARE(printing.settings().target, print::PrintSettings::Target::File);
     QCOMPARE(printing.settings().fileName, file);
+}
+
+namespace {
+
+QLabel* statusOf(QDialog& dialog)
+{
+    return dialog.findChild<QLabel*>(u"Status"_s);
+}
+
+QPushButton* okOf(QDialog& dialog)
+{
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    return buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+}
+
+// Picks the first paper whose entry starts with the text.
+bool pickPaper(QDialog& dialog, const QString& start)
+{
+    QComboBox* papers = setupdriver::list(dialog, "Paper");
+    const int at = papers ? papers->findText(start, Qt::MatchStartsWith) : -1;
+    if (at < 0)
+        return false;
+    papers->setCurrentIndex(at);
+    return true;
+}
+
+// A queue of the PDF driver that offers Letter alone, as some office printers do.
+bool addLetterOnlyQueue(const QString& name)
+{
+    const QString model = QFileInfo(qEnvironmentVariable("LIKOZOR_CUPS_MODEL")).fileName();
+    QString source;
+    QDirIterator files(u"/usr/share/ppd"_s, {model}, QDir::Files, QDirIterator::Subdirectories);
+    if (files.hasNext())
+        source = files.next();
+    QFile in(source);
+    if (model.isEmpty() || !in.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray ppd;
+    static const QList<QByteArray> sized{"*PageSize ", "*PageRegion ", "*ImageableArea ",
+                                         "*PaperDimension "};
+    for (const QByteArray& line : in.readAll().split('\n')) {
+        const bool other = std::any_of(sized.begin(), sized.end(), [&](const QByteArray& key) {
+            return line.startsWith(key) && !line.startsWith(QByteArray(key + "Letter"));
+        });
+        if (other)
+            continue;
+        if (line.startsWith("*DefaultPageSize:") || line.startsWith("*DefaultPageRegion:") ||
+            line.startsWith("*DefaultImageableArea:") || line.startsWith("*DefaultPaperDimension:"))
+            ppd += line.left(line.indexOf(':') + 1) + " Letter\n";
+        else
+            ppd += line + '\n';
+    }
+    const QString file =
+        QDir(qEnvironmentVariable("LIKOZOR_CUPS_ROOT")).filePath(u"letter-only.ppd"_s);
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(ppd) != ppd.size())
+        return false;
+    out.close();
+    return run(u"lpadmin"_s, {u"-p"_s, name, u"-v"_s, qEnvironmentVariable("LIKOZOR_CUPS_DEVICE"),
+                              u"-P"_s, file, u"-E"_s});
+}
+
+QString sidesText(print::Sides sides)
+{
+    switch (sides) {
+    case print::Sides::LongEdge:
+        return u"По длинному краю"_s;
+    case print::Sides::ShortEdge:
+        return u"По короткому краю"_s;
+    case print::Sides::OneSided:
+        break;
+    }
+    return u"Нет"_s;
+}
+
+} // namespace
+
+void TestCupsPrint::setupSaysWhenTheServiceStopsAnswering_data()
+{
+    QTest::addColumn<bool>("atOpening");
+    QTest::newRow("as it opens") << true;
+    QTest::newRow("as another printer is chosen") << false;
+}
+
+void TestCupsPrint::setupSaysWhenTheServiceStopsAnswering()
+{
+    // The dialog stays, takes input all the while and says that the service does not answer;
+    // OK waits for a printer that has answered. Once it answers again, the entry picked again
+    // is asked again and OK takes it.
+    QFETCH(bool, atOpening);
+    QVERIFY(addQueue(First));
+    QVERIFY(addQueue(Second));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
+    print::Printing printing;
+    std::optional<PausedScheduler> paused;
+    std::optional<Heartbeat> heartbeat;
+    QElapsedTimer timer;
+    const auto stopHere = [&] {
+        paused.emplace();
+        heartbeat.emplace();
+        timer.start();
+    };
+    if (atOpening)
+        stopHere();
+    qint64 said = -1;
+    QString status;
+    bool okEnabled = true;
+    bool recovered = false;
+    forms::Modal::setNextAnswer([&](QDialog& dialog) {
+        if (!atOpening) {
+            if (!setupdriver::waitUntilSettled(dialog))
+                return int(QDialog::Rejected);
+            stopHere();
+            QComboBox* printers = setupdriver::printerList(dialog);
+            printers->setCurrentIndex(printers->findData(Second));
+        }
+        QLabel* line = statusOf(dialog);
+        if (!line || !QTest::qWaitFor([&] { return line->text().contains(u"не отвечает"_s); },
+                                      int(NoHang) * 2))
+            return setupdriver::press(dialog, QDialogButtonBox::Cancel);
+        said = timer.elapsed();
+        status = line->text();
+        okEnabled = okOf(dialog)->isEnabled();
+        // Answering again, the entry picked once more is asked again.
+        paused->resume();
+        QComboBox* printers = setupdriver::printerList(dialog);
+        printers->showPopup();
+        QTest::keyClick(printers->view(), Qt::Key_Return);
+        recovered = setupdriver::waitUntilSettled(dialog) && okOf(dialog)->isEnabled();
+        return setupdriver::press(dialog, QDialogButtonBox::Ok);
+    });
+    QVERIFY(printing.printerSetup());
+    QVERIFY2(said >= 0, qPrintable(u"the dialog said \"%1\""_s.arg(status)));
+    QVERIFY2(said < NoHang, qPrintable(u"said after %1 ms"_s.arg(said)));
+    QVERIFY(!okEnabled);
+    QVERIFY2(heartbeat->longestGapMs() < LongestStill,
+             qPrintable(u"the window stood still for %1 ms"_s.arg(heartbeat->longestGapMs())));
+    qInfo("\"%s\" after %lld ms", qPrintable(status), said);
+    paused.reset();
+    QVERIFY(recovered);
+    QCOMPARE(printing.settings().queue, atOpening ? First : Second);
+}
+
+void TestCupsPrint::setupOpensAtOnceAndFillsAsTheServiceAnswers()
+{
+    // A second each way: the dialog is there, and takes keys, before the service has said a
+    // word; Cancel closes it then. Left open, it fills without the window standing still.
+    QVERIFY(addQueue(First));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
+    const SlowLink slow({u"--latency"_s, u"1.0"_s});
+    QVERIFY(slow.ready());
+    print::Printing printing;
+
+    bool settledAtOnce = true;
+    bool tookTab = false;
+    QElapsedTimer opening;
+    qint64 shownAfter = -1;
+    forms::Modal::setNextAnswer([&](QDialog& dialog) {
+        shownAfter = opening.elapsed();
+        auto* setup = qobject_cast<print::PrintSetupDialog*>(&dialog);
+        settledAtOnce = !setup || setup->isSettled();
+        QWidget* before = dialog.focusWidget();
+        QTest::keyClick(before, Qt::Key_Tab);
+        tookTab = before && dialog.focusWidget() != before;
+        return setupdriver::press(dialog, QDialogButtonBox::Cancel);
+    });
+    opening.start();
+    QVERIFY(!printing.printerSetup());
+    qInfo("the dialog was shown %lld ms after the command", shownAfter);
+    QVERIFY2(!settledAtOnce, "the dialog opened only once the service had answered");
+    QVERIFY(tookTab);
+
+    const Heartbeat heartbeat;
+    setupdriver::Shown atOpening;
+    setupdriver::Shown filled;
+    forms::Modal::setNextAnswer([&](QDialog& dialog) {
+        atOpening.printer = setupdriver::printerList(dialog)->currentText();
+        atOpening.acceptEnabled = okOf(dialog)->isEnabled();
+        atOpening.status = statusOf(dialog)->text();
+        filled = setupdriver::look(dialog);
+        return setupdriver::press(dialog, QDialogButtonBox::Cancel);
+    });
+    QVERIFY(!printing.printerSetup());
+    qInfo("at opening: \"%s\", \"%s\"; the window still for %lld ms at most",
+          qPrintable(atOpening.printer), qPrintable(atOpening.status), heartbeat.longestGapMs());
+    QVERIFY(!atOpening.acceptEnabled);
+    QVERIFY(!atOpening.status.isEmpty());
+    QCOMPARE(filled.printer, First);
+    QVERIFY2(filled.paper.startsWith(u"A4 ("_s), qPrintable(filled.paper));
+    QVERIFY(filled.acceptEnabled);
+    QVERIFY2(!filled.status.endsWith(u"..."_s), qPrintable(filled.status));
+    QVERIFY2(heartbeat.longestGapMs() < LongestStill,
+             qPrintable(u"the window stood still for %1 ms"_s.arg(heartbeat.longestGapMs())));
+}
+
+void TestCupsPrint::setupOpensOnTheDefaultThatIsNotTheFirstQueue()
+{
+    QVERIFY(addQueue(First));
+    QVERIFY(addQueue(Second));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, Second}));
+    print::Printing printing;
+    setupdriver::Shown shown;
+    forms::Modal::setNextAnswer(setupdriver::lookThenCancel(shown));
+    QVERIFY(!printing.printerSetup());
+    QVERIFY2(shown.printers.value(0) == First, qPrintable(shown.printers.join(u", "_s)));
+    QCOMPARE(shown.printer, Second);
+    QVERIFY(shown.acceptEnabled);
+}
+
+void TestCupsPrint::setupReopenedShowsWhatWasChosen_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("two-sided") << u"sides"_s << u"long edge"_s;
+    QTest::newRow("black and white") << u"colour"_s << u"monochrome"_s;
+    QTest::newRow("paper") << u"paper"_s << u"21590x27940"_s;
+    QTest::newRow("orientation") << u"orientation"_s << u"landscape"_s;
+    QTest::newRow("printer") << u"printer"_s << u"queue Likozor_PDF_2"_s;
+    QTest::newRow("file") << u"file"_s << u"chosen.pdf"_s;
+}
+
+void TestCupsPrint::setupReopenedShowsWhatWasChosen()
+{
+    // Reopened, setup shows what was chosen, so that OK there changes nothing.
+    QFETCH(QString, choice);
+    QFETCH(QString, chosen);
+    const QString found = qEnvironmentVariable("LIKOZOR_IPP_PRINTER");
+    if ((choice == u"sides"_s || choice == u"colour"_s) && found.isEmpty())
+        QSKIP("no driverless printer beside the test's scheduler (see cups-harness.sh)");
+    QVERIFY(addQueue(First));
+    QVERIFY(addQueue(Second));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
+    const QTemporaryDir dir;
+    print::Printing printing;
+
+    bool made = false;
+    forms::Modal::setNextAnswer([&](QDialog& dialog) {
+        if (choice == u"sides"_s)
+            made = setupdriver::pickPrinter(dialog, found) &&
+                   setupdriver::pick(dialog, "Sides", u"По длинному краю"_s);
+        else if (choice == u"colour"_s)
+            made = setupdriver::pickPrinter(dialog, found) &&
+                   setupdriver::pick(dialog, "ColourMode", u"Чёрно-белая"_s);
+        else if (choice == u"paper"_s)
+            made = setupdriver::waitUntilSettled(dialog) && pickPaper(dialog, u"Letter"_s);
+        else if (choice == u"orientation"_s) {
+            auto* landscape = dialog.findChild<QRadioButton*>(u"Landscape"_s);
+            if (setupdriver::waitUntilSettled(dialog) && landscape)
+                QTest::mouseClick(landscape, Qt::LeftButton);
+            made = landscape && landscape->isChecked();
+        } else if (choice == u"printer"_s)
+            made = setupdriver::pickPrinter(dialog, Second);
+        else
+            made = setupdriver::pickFile(dialog, dir.filePath(u"chosen.pdf"_s));
+        return made ? setupdriver::press(dialog, QDialogButtonBox::Ok) : int(QDialog::Rejected);
+    });
+    QVERIFY(printing.printerSetup());
+    QVERIFY(made);
+    const print::PrintSettings first = printing.settings();
+    QVERIFY2(setupdriver::describe(first).contains(chosen),
+             qPrintable(setupdriver::describe(first)));
+
+    setupdriver::Shown shown;
+    forms::Modal::setNextAnswer([&](QDialog& dialog) {
+        shown = setupdriver::look(dialog);
+        return setupdriver::press(dialog, QDialogButtonBox::Ok);
+    });
+    QVERIFY(printing.printerSetup());
+    QCOMPARE(shown.toFile, first.target == print::PrintSettings::Target::File);
+    if (shown.toFile)
+        QCOMPARE(shown.file, first.fileName);
+    else
+        QCOMPARE(shown.printer, first.queue);
+    QCOMPARE(shown.paper, print::PrintSetupDialog::paperTitle(first.paper));
+    QCOMPARE(shown.landscape, first.orientation == QPageLayout::Landscape);
+    if (first.sides)
+        QCOMPARE(shown.sides, sidesText(*first.sides));
+    if (first.colourMode)
+        QCOMPARE(shown.colour, *first.colourMode == print::ColourMode::Monochrome ? u"Чёрно-белая"_s
+                                                                                  : u"Цветная"_s);
+    QCOMPARE(setupdriver::describe(printing.settings()), setupdriver::describe(first));
+}
+
+void TestCupsPrint::setupKeepsTheChoicesWhenAPrinterHasGone()
+{
+    // Removed while setup is open: choosing it says so in the dialog, which stays with what
+    // was chosen; another printer takes it all.
+    QVERIFY(addQueue(First));
+    QVERIFY(addQueue(Second));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
+    print::Printing printing;
+    QString status;
+    QString entry;
+    bool stayed = false;
+    bool okWhileGone = true;
+    bool kept = false;
+    forms::Modal::setNextAnswer([&](QDialog& dialog) {
+        auto* landscape = dialog.findChild<QRadioButton*>(u"Landscape"_s);
+        if (!setupdriver::waitUntilSettled(dialog) || !landscape || !pickPaper(dialog, u"A3"_s))
+            return int(QDialog::Rejected);
+        QTest::mouseClick(landscape, Qt::LeftButton);
+        if (!run(u"lpadmin"_s, {u"-x"_s, Second}) || !setupdriver::pickPrinter(dialog, Second))
+            return int(QDialog::Rejected);
+        status = statusOf(dialog)->text();
+        QComboBox* printers = setupdriver::printerList(dialog);
+        entry = printers->currentText();
+        stayed = dialog.isVisible();
+        okWhileGone = okOf(dialog)->isEnabled();
+        kept = landscape->isChecked() &&
+               setupdriver::list(dialog, "Paper")->currentText().startsWith(u"A3"_s);
+        if (!setupdriver::pickPrinter(dialog, First))
+            return int(QDialog::Rejected);
+        return setupdriver::press(dialog, QDialogButtonBox::Ok);
+    });
+    QVERIFY(printing.printerSetup());
+    QVERIFY(stayed);
+    QVERIFY2(status.contains(Second) && status.contains(u"недоступен"_s), qPrintable(status));
+    QVERIFY2(entry.contains(u"недоступен"_s), qPrintable(entry));
+    QVERIFY(!okWhileGone);
+    QVERIFY(kept);
+    const print::PrintSettings settings = printing.settings();
+    QCOMPARE(settings.queue, First);
+    QCOMPARE(settings.orientation, QPageLayout::Landscape);
+    QVERIFY2(settings.paper.sameSize({{}, 29700, 42000}), qPrintable(settings.paper.media));
+}
+
+void TestCupsPrint::setupPaperFollowsThePrinter_data()
+{
+    QTest::addColumn<bool>("choosesLetter");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("a paper the last printer forced gives way to the next one's A4")
+        << false << u"A4"_s;
+    QTest::newRow("a paper the user chose stays where the next printer has it")
+        << true << u"Letter"_s;
+}
+
+void TestCupsPrint::setupPaperFollowsThePrinter()
+{
+    QFETCH(bool, choosesLetter);
+    QFETCH(QString, after);
+    QVERIFY(addQueue(First));
+    QVERIFY(addQueue(Second));
+    QVERIFY(addLetterOnlyQueue(u"Likozor_Letter"_s));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
+    print::Printing printing;
+    QStringList seen;
+    QStringList notes;
+    forms::Modal::setNextAnswer([&](QDialog& dialog) {
+        QComboBox* paper = setupdriver::list(dialog, "Paper");
+        if (!setupdriver::pickPrinter(dialog, First) ||
+            (choosesLetter && !pickPaper(dialog, u"Letter"_s)))
+            return int(QDialog::Rejected);
+        seen << paper->currentText();
+        for (const QString& printer : {u"Likozor_Letter"_s, Second}) {
+            if (!setupdriver::pickPrinter(dialog, printer))
+                return int(QDialog::Rejected);
+            seen << paper->currentText();
+            notes << statusOf(dialog)->text();
+        }
+        return setupdriver::press(dialog, QDialogButtonBox::Ok);
+    });
+    QVERIFY(printing.printerSetup());
+    QCOMPARE(seen.size(), 3);
+    QVERIFY2(seen.at(0).startsWith(choosesLetter ? u"Letter"_s : u"A4"_s), qPrintable(seen.at(0)));
+    QVERIFY2(seen.at(1).startsWith(u"Letter"_s), qPrintable(seen.at(1)));
+    QVERIFY2(seen.at(2).startsWith(after), qPrintable(seen.join(u" → "_s)));
+    // The paper taken in place of the one chosen is said; the one chosen, shown again, is not.
+    QCOMPARE(notes.size(), 2);
+    if (!choosesLetter)
+        QCOMPARE(notes.at(0), u"Бумаги «A4» у этого принтера нет, взята «Letter / ANSI A»."_s);
+    else
+        QVERIFY2(!notes.at(0).contains(u"Бумаги"_s), qPrintable(notes.at(0)));
+    QVERIFY2(!notes.at(1).contains(u"Бумаги"_s), qPrintable(notes.at(1)));
+
+    // The job asks for that paper.
+    sheet::SheetValue sheet = templatesheet::composed();
+    QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+    const QString media = jobAttributes(waitForOnlyJob().id).value(u"media"_s).toLower();
+    QVERIFY2(media.contains(after.toLower()), qPrintable(media));
+}
+
+void TestCupsPrint::setupNamesPapersInRussian_data()
+{
+    QTest::addColumn<QString>("media");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("A4") << u"iso_a4_210x297mm"_s << 21000 << 29700 << u"A4 (210 × 297 мм)"_s;
+    QTest::newRow("A5, in half millimetres")
+        << u"iso_a5_148x210mm"_s << 14800 << 21000 << u"A5 (148 × 210 мм)"_s;
+    QTest::newRow("JIS B5") << u"jis_b5_182x257mm"_s << 18200 << 25700
+                            << u"JIS B5 (182 × 257 мм)"_s;
+    QTest::newRow("Letter") << u"na_letter_8.5x11in"_s << 21590 << 27940
+                            << u"Letter / ANSI A (8,5 × 11 дюйм)"_s;
+    QTest::newRow("Executive") << u"na_executive_7.25x10.5in"_s << 18415 << 26670
+                               << u"Executive (7,25 × 10,5 дюйм)"_s;
+    QTest::newRow("an envelope in inches")
+        << u"na_monarch_3.875x7.5in"_s << 9843 << 19050 << u"Конверт Monarch (3,875 × 7,5 дюйм)"_s;
+    QTest::newRow("an envelope in millimetres")
+        << u"iso_dl_110x220mm"_s << 11000 << 22000 << u"Конверт DL (110 × 220 мм)"_s;
+    QTest::newRow("a paper named by its size")
+        << u"na_govt-letter_8x10in"_s << 20320 << 25400 << u"8 × 10 дюйм"_s;
+    QTest::newRow("a size of the printer's own, in millimetres")
+        << u"custom_100x150mm"_s << 10000 << 15000 << u"100 × 150 мм"_s;
+}
+
+void TestCupsPrint::setupNamesPapersInRussian()
+{
+    // Under Qt's Russian catalogue, which the program loads at start-up.
+    QFETCH(QString, media);
+    QFETCH(int, width);
+    QFETCH(int, length);
+    QFETCH(QString, title);
+    QTranslator qt;
+    QVERIFY(qt.load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s,
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&qt);
+    const auto remove = qScopeGuard([&] { QCoreApplication::removeTranslator(&qt); });
+    QCOMPARE(print::PrintSetupDialog::paperTitle({media, width, length}), title);
+
+    // Every paper a driver queue offers: no word of English, inches as "дюйм".
+    if (QTest::currentDataTag() != QByteArray("A4"))
+        return;
+    QVERIFY(addQueue(First));
+    print::Printing printing;
+    QStringList papers;
+    forms::Modal::setNextAnswer([&](QDialog& dialog) {
+        QComboBox* list = setupdriver::list(dialog, "Paper");
+        if (setupdriver::pickPrinter(dialog, First))
+            for (int i = 0; i < list->count(); ++i)
+                papers << list->itemText(i);
+        return setupdriver::press(dialog, QDialogButtonBox::Cancel);
+    });
+    QVERIFY(!printing.printerSetup());
+    QVERIFY(papers.size() > 1);
+    static const QRegularExpression english(
+        u"Envelope|Custom|Postcard|Architect|Fan-fold|\\bin\\b|дм|\\bmm\\b"_s);
+    static const QRegularExpression size(u"\\d × [\\d,]+ (мм|дюйм)\\)?$"_s);
+    for (const QString& paper : std::as_const(papers)) {
+        QVERIFY2(!english.match(paper).hasMatch(), qPrintable(paper));
+        QVERIFY2(size.match(paper).hasMatch(), qPrintable(paper));
+    }
+    qInfo("%s", qPrintable(papers.join(u"; "_s)));
+}
+
+void TestCupsPrint::setupShowsEachPrintersStateAndLocation()
+{
+    QVERIFY(addQueue(First));
+    QVERIFY(run(u"lpadmin"_s, {u"-p"_s, First, u"-L"_s, u"Кабинет 12"_s}));
+    QVERIFY(addQueue(Second));
+    QVERIFY(run(u"cupsdisable"_s, {Second}));
+    print::Printing printing;
+    setupdriver::Shown shown;
+    forms::Modal::setNextAnswer(setupdriver::lookThenCancel(shown));
+    QVERIFY(!printing.printerSetup());
+    QVERIFY2(shown.entries.contains(First + u" — готов, Кабинет 12"_s),
+             qPrintable(shown.entries.join(u"; "_s)));
+    QVERIFY2(shown.entries.contains(Second + u" — остановлен"_s),
+             qPrintable(shown.entries.join(u"; "_s)));
+}
+
+void TestCupsPrint::setupNamesAreCleanForAScreenReader()
+{
+    // Each control's name is its caption as it reads, without the access key's mark, as the
+    // dialog opens and once it has filled; the file's path is there whole.
+    QVERIFY(addQueue(First));
+    print::Printing printing;
+    const QString file = QDir::homePath() + u"/Документы/Очень длинная папка/Ликозор.pdf"_s;
+    print::PrintSettings settings;
+    settings.target = print::PrintSettings::Target::File;
+    settings.fileName = file;
+    printing.setSettings(settings);
+    const QMap<QString, QString> expected{
+        {u"Printer"_s, u"Имя:"_s},        {u"FileName"_s, u"Файл:"_s},
+        {u"Paper"_s, u"Размер:"_s},       {u"Portrait"_s, u"Книжная"_s},
+        {u"Landscape"_s, u"Альбомная"_s}, {u"Sides"_s, u"Двусторонняя печать:"_s},
+        {u"ColourMode"_s, u"Цвет:"_s}};
+    QStringList problems;
+    QString value;
+    QString text;
+    QString selected;
+    forms::Modal::setNextAnswer([&](QDialog& dialog) {
+        for (const bool filled : {false, true}) {
+            if (filled)
+                setupdriver::waitUntilSettled(dialog);
+            for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+                auto* widget = dialog.findChild<QWidget*>(it.key());
+                QAccessibleInterface* face =
+                    widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+                // Its own name, or on Linux, for a list whose name is its current entry, the
+                // name of the label Qt relates to it.
+                QStringList said;
+                if (face) {
+                    said << face->text(QAccessible::Name);
+                    for (const auto& [label, relation] : face->relations(QAccessible::Label))
+                        said << label->text(QAccessible::Name);
+                }
+                if (!said.contains(it.value()) || said.join(u' ').contains(u'&'))
+                    problems << it.key() + u" is \""_s + said.join(u'|') + u'"';
+            }
+            for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+                const QString name =
+                    QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+                if (name.contains(u'&') || name.isEmpty())
+                    problems << button->text() + u" is \""_s + name + u'"';
+            }
+        }
+        QAccessibleInterface* field =
+            QAccessible::queryAccessibleInterface(dialog.findChild<QWidget*>(u"FileName"_s));
+        value = field->text(QAccessible::Value);
+        // Reached by Tab, its whole text is selected, and that is the text said.
+        auto* printers = setupdriver::printerList(dialog);
+        printers->setFocus();
+        QTest::keyClick(printers, Qt::Key_Tab);
+        if (QAccessibleTextInterface* face = field->textInterface()) {
+            text = face->text(0, face->characterCount());
+            int start = -1;
+            int end = -1;
+            if (face->selectionCount() == 1)
+                face->selection(0, &start, &end);
+            selected = face->text(start, end);
+        }
+        return setupdriver::press(dialog, QDialogButtonBox::Cancel);
+    });
+    QVERIFY(!printing.printerSetup());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
+    QCOMPARE(value, file);
+    QCOMPARE(text, file);
+    QCOMPARE(selected, file);
 }
 
 void TestCupsPrint::printsOverASlowLink_data()

@@ -2,6 +2,7 @@
 #include "pausedscheduler.h"
 #include "rerun.h"
 #include "schedulercommands.h"
+#include "setupdriver.h"
 #include "surveydriver.h"
 #include "trywait.h"
 #include "warningcatcher.h"
@@ -12,9 +13,14 @@
 #include <sheet/printfrm.h>
 #include <sheet/sheetlabel.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -39,6 +45,8 @@ private Q_SLOTS:
     void keysAndClicksWaitForTheEndOfAPrint();
     void theCursorIsNormalAgainAfterAPrint_data();
     void theCursorIsNormalAgainAfterAPrint();
+    void setupTabReachesEveryControlAndOk_data();
+    void setupTabReachesEveryControlAndOk();
 
 private:
     QStringList captions() const;
@@ -224,6 +232,71 @@ void TestPrintDesktop::theCursorIsNormalAgainAfterAPrint()
     paused.reset();
     QVERIFY(busyShown);
     TRY_VERIFY(xdesktop::cursor() == normal);
+}
+
+void TestPrintDesktop::setupTabReachesEveryControlAndOk_data()
+{
+    QTest::addColumn<bool>("toFile");
+    QTest::newRow("on a printer") << false;
+    QTest::newRow("on the file") << true;
+}
+
+void TestPrintDesktop::setupTabReachesEveryControlAndOk()
+{
+    // Tab pressed on the keyboard, under the platform theme the run has (GNOME's lays the
+    // buttons out Cancel first): round the dialog, every control that takes input and OK.
+    QFETCH(bool, toFile);
+    constexpr unsigned Tab = 0xff09;
+    QStringList reached;
+    QStringList expected;
+    bool active = false;
+    forms::Modal::setNextAnswer([&](QDialog& dialog) {
+        if (!setupdriver::waitUntilSettled(dialog) ||
+            (toFile && !setupdriver::pickFile(dialog, u"/tmp/likozor-tab.pdf"_s)))
+            return int(QDialog::Rejected);
+        dialog.activateWindow();
+        active = QTest::qWaitForWindowActive(&dialog);
+        setupdriver::printerList(dialog)->setFocus();
+        const auto nameOf = [](const QWidget* widget) {
+            if (!widget)
+                return u"nothing"_s;
+            if (const auto* button = qobject_cast<const QAbstractButton*>(widget);
+                button && widget->objectName().isEmpty())
+                return button->text().remove(u'&');
+            return widget->objectName();
+        };
+        for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+            const auto* choice = qobject_cast<const QAbstractButton*>(widget);
+            const bool unchecked =
+                choice && choice->isCheckable() && !choice->isChecked() && choice->autoExclusive();
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() &&
+                widget->isVisible() && !unchecked && !widget->focusProxy())
+                expected << nameOf(widget);
+        }
+        QWidget* start = dialog.focusWidget();
+        reached << nameOf(start);
+        for (int press = 0; press < 20; ++press) {
+            QWidget* before = QApplication::focusWidget();
+            xdesktop::tap(Tab);
+            if (!QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 5000))
+                break;
+            if (QApplication::focusWidget() == start)
+                break;
+            reached << nameOf(QApplication::focusWidget());
+        }
+        return setupdriver::press(dialog, QDialogButtonBox::Cancel);
+    });
+    m_main->PrintSetup->trigger();
+    QVERIFY(active);
+    qInfo("Tab under the theme \"%s\": %s", qgetenv("QT_QPA_PLATFORMTHEME").constData(),
+          qPrintable(reached.join(u" → "_s)));
+    expected.sort();
+    QStringList sorted = reached;
+    sorted.sort();
+    QCOMPARE(sorted, expected);
+    const QString ok =
+        QDialogButtonBox(QDialogButtonBox::Ok).button(QDialogButtonBox::Ok)->text().remove(u'&');
+    QVERIFY2(reached.contains(ok), qPrintable(reached.join(u" → "_s)));
 }
 
 int main(int argc, char** argv)
