@@ -388,8 +388,9 @@ void TestCupsPassword::setupAsksAndThePrintAfterDoesNot()
         return password(dialog);
     };
     {
-        const Answers answers(chosenInSetup ? QList{setup, passwordOverSetup}
-                                            : QList{password, setup});
+        // Setup opens at once; the password is asked over it, as it opens on the queue or
+        // once the queue is chosen there.
+        const Answers answers({setup, passwordOverSetup});
         QVERIFY(printing.printerSetup());
         QCOMPARE(answers.used(), 2);
     }
@@ -397,8 +398,7 @@ void TestCupsPassword::setupAsksAndThePrintAfterDoesNot()
     QVERIFY2(shown.first().problems.isEmpty(), qPrintable(shown.first().problems.join(u"; ")));
     QVERIFY2(shown.first().texts.join(u' ').contains(u"«"_s + m_queue + u"»"_s),
              qPrintable(shown.first().texts.join(u' ')));
-    if (chosenInSetup)
-        QVERIFY(overSetup);
+    QVERIFY(overSetup);
     QCOMPARE(printing.settings().queue, m_queue);
 
     sheet::SheetValue sheet = templatesheet::composed();

@@ -437,14 +437,7 @@ void TestPrintResult::warnsWithoutItsPrintModule()
         QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
     }
     QCOMPARE(closingWord().caption(), u"глазами."_s);
-    {
-        WarningCatcher warning;
-        QVERIFY(!m_main->printing().printerSetup());
-        QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
-    }
-
-    // Back in place: with no print service there, setup still opens, for a print to a file.
-    print::service::setModuleFile(installed);
+    // Setup still opens, for a print to a file, and says in itself what it could not learn.
     bool opened = false;
     forms::Modal::setNextAnswer([&](QDialog& dialog) {
         opened = qobject_cast<print::PrintSetupDialog*>(&dialog) != nullptr;
@@ -452,6 +445,10 @@ void TestPrintResult::warnsWithoutItsPrintModule()
     });
     QVERIFY(!m_main->printing().printerSetup());
     QVERIFY(opened);
+
+    // Back in place, the next command loads it, without a restart.
+    print::service::setModuleFile(installed);
+    QVERIFY(print::service::calls().print);
 }
 
 bool TestPrintResult::printServiceMapped()
