@@ -6,15 +6,20 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+
+#include <cups/cups.h>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -30,7 +35,8 @@ qint64 nowMs()
 }
 
 // Swallows the input that a modal window would keep from the other windows, and the closing
-// of a window.
+// of a window by the user. The program's own end (a signal ends every event loop, not by
+// closing) is not held up by it.
 class InputBlock final : public QObject
 {
 public:
@@ -72,17 +78,62 @@ protected:
 // How often the window looks at the silence while it waits; the work wakes it for the rest.
 constexpr int PollMs = 50;
 
-// The works that have not ended yet, given up or not.
-std::mutex runningMutex;
-std::condition_variable runningEnded;
-int running = 0;
+// The works that have not ended yet, given up or not. Each work holds it as well, so that one
+// that ends after the program's exit has nothing of the program's to signal.
+struct Running
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    int count = 0;
+};
 
-std::atomic_bool endingNow{false};
+std::shared_ptr<Running> running()
+{
+    static const auto shared = std::make_shared<Running>();
+    return shared;
+}
+
+// The rest is the window's own, never touched by a work.
+bool endingNow = false;
+// When the program was first found ending, or 0.
+qint64 endingSince = 0;
+
+// The round trip learned for each print service heard from in this run, by its address.
+std::map<QByteArray, qint64>& roundTrips()
+{
+    static std::map<QByteArray, qint64> learned;
+    return learned;
+}
+
+QByteArray serviceNow()
+{
+    return QByteArray(cupsServer()) + ':' + QByteArray::number(ippPort());
+}
+
+qint64 roundTripNow()
+{
+    const auto known = roundTrips().find(serviceNow());
+    return known == roundTrips().end() ? FarRoundTripMs : known->second;
+}
+
+qint64 overallFor(qint64 roundTrip)
+{
+    return OverallMs + RoundTripsAllowed * roundTrip;
+}
+
+// Once the program is ending: until when its conversations' works may still settle.
+qint64 exitDeadline()
+{
+    if (endingSince == 0)
+        endingSince = nowMs();
+    return endingSince + Conversation::ExitMs;
+}
 
 } // namespace
 
-Conversation::Conversation()
+Conversation::Conversation(qint64 roundTripMs)
     : m_lastHeard(nowMs())
+    , m_roundTrip(roundTripMs)
 {
     if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
         m_wake[0] = m_wake[1] = -1;
@@ -114,9 +165,32 @@ void Conversation::heard()
     m_lastHeard.store(nowMs());
 }
 
+void Conversation::answeredIn(qint64 ms)
+{
+    qint64 shortest = m_measured.load();
+    while ((shortest < 0 || ms < shortest) && !m_measured.compare_exchange_weak(shortest, ms)) {
+    }
+}
+
+qint64 Conversation::roundTripMs() const
+{
+    const qint64 measured = m_measured.load();
+    return measured >= 0 ? measured : m_roundTrip;
+}
+
+int Conversation::silenceMs() const
+{
+    return int(SilenceMs + roundTripMs());
+}
+
 qint64 Conversation::silentForMs() const
 {
     return nowMs() - m_lastHeard.load();
+}
+
+int Conversation::silenceMsNow()
+{
+    return int(SilenceMs + roundTripNow());
 }
 
 void Conversation::askForDocumentLocked()
@@ -171,16 +245,18 @@ void Conversation::forget(const void* connection)
 
 void Conversation::run(std::function<void(Conversation&)> work, std::function<QByteArray()> draw)
 {
+    const QByteArray service = serviceNow();
     // Shared with the work, which may outlive this call once it has been given up.
-    std::shared_ptr<Conversation> shared(new Conversation);
+    std::shared_ptr<Conversation> shared(new Conversation(roundTripNow()));
     if (shared->m_wake[0] < 0)
         throw PrinterError(u"no pipe to wait on"_s);
-    endingNow.store(false);
+    endingNow = false;
+    std::shared_ptr<Running> works = running();
     {
-        const std::lock_guard lock(runningMutex);
-        ++running;
+        const std::lock_guard lock(works->mutex);
+        ++works->count;
     }
-    std::thread([shared, work = std::move(work)] {
+    std::thread([shared, works, work = std::move(work)] {
         try {
             work(*shared);
         } catch (...) {
@@ -188,16 +264,28 @@ void Conversation::run(std::function<void(Conversation&)> work, std::function<QB
         }
         shared->m_done.store(true);
         shared->wake();
-        const std::lock_guard lock(runningMutex);
-        --running;
-        runningEnded.notify_all();
+        const std::lock_guard lock(works->mutex);
+        --works->count;
+        works->ended.notify_all();
     }).detach();
+    // What the run learns of the service's link: the round trip this conversation measured,
+    // for the next one to begin with. A service that went silent is not known any more: the
+    // next conversation allows for a far link again, as one that has become slower needs.
+    bool silent = false;
+    const auto learn = qScopeGuard([&] {
+        if (silent)
+            roundTrips().erase(service);
+        else if (const qint64 measured = shared->m_measured.load(); measured >= 0)
+            roundTrips()[service] = measured;
+    });
 
+    const qint64 began = nowMs();
     const auto over = [&] {
         return shared->m_done.load() || shared->m_finished.load();
     };
     const auto givenUpOn = [&] {
-        return shared->m_silent.load() || shared->silentForMs() > SilenceMs + MarginMs;
+        return shared->m_silent.load() || shared->silentForMs() > shared->silenceMs() + MarginMs ||
+               nowMs() - began > overallFor(shared->roundTripMs());
     };
     std::exception_ptr drawError;
     // What the work asks of the window: the document, drawn here.
@@ -259,9 +347,24 @@ void Conversation::run(std::function<void(Conversation&)> work, std::function<QB
         return;
     if (!shared->m_done.load()) {
         shared->giveUp();
-        endingNow.store(ending);
-        throw PrinterError(ending ? u"the program is ending"_s
-                                  : u"the print service does not answer"_s);
+        endingNow = ending;
+        silent = !ending;
+        // Ending, the work settles what it began (it cancels a job it made) before the program
+        // ends, and its outcome is the one said. The event loops have ended: the window, gone
+        // by now, is not painted meanwhile.
+        if (ending) {
+            for (qint64 left = exitDeadline() - nowMs(); !shared->m_done.load() && left > 0;
+                 left = exitDeadline() - nowMs()) {
+                pollfd wake{shared->m_wake[0], POLLIN, 0};
+                if (::poll(&wake, 1, int(std::min<qint64>(left, PollMs))) > 0)
+                    shared->drainWake();
+            }
+        }
+        if (!shared->m_done.load())
+            throw PrinterError(ending ? u"the program is ending"_s
+                                      : u"the print service does not answer"_s);
+        if (shared->m_finished.load())
+            return;
     }
     if (drawError)
         std::rethrow_exception(drawError);
@@ -271,13 +374,18 @@ void Conversation::run(std::function<void(Conversation&)> work, std::function<QB
 
 bool Conversation::ending()
 {
-    return endingNow.load();
+    return endingNow;
 }
 
 bool Conversation::waitForAll(int ms)
 {
-    std::unique_lock lock(runningMutex);
-    return runningEnded.wait_for(lock, std::chrono::milliseconds(ms), [] { return running == 0; });
+    const qint64 until =
+        endingSince == 0 ? nowMs() + ms : std::min(nowMs() + ms, endingSince + ExitMs);
+    const std::shared_ptr<Running> works = running();
+    std::unique_lock lock(works->mutex);
+    return works->ended.wait_for(lock,
+                                 std::chrono::milliseconds(std::max<qint64>(0, until - nowMs())),
+                                 [&] { return works->count == 0; });
 }
 
 } // namespace print
