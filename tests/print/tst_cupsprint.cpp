@@ -113,6 +113,13 @@ constexpr int RenderDpi = 300;
 // From the user's command to the warning, when the print service named now has stopped
 // answering: its silence limit (3 s beyond the round trip learned in the run, or beyond the far
 // link assumed where nothing has been learned) and the window's margin, and a second besides.
+// How long the program may take to end at a signal; ThreadSanitizer's own end of the process
+// takes seconds more.
+int endsWithinMs()
+{
+    return qEnvironmentVariableIsSet("TSAN_OPTIONS") ? 15000 : 5000;
+}
+
 qint64 noHang()
 {
     return print::Conversation::silenceMsNow() + print::Conversation::MarginMs + 1000;
@@ -740,7 +747,7 @@ void TestCupsPrint::saysWhatTheServiceDidWhenEndedAsTheSheetIsReleased()
         30000);
     QCOMPARE(program.state(), QProcess::Running);
     ::kill(pid_t(program.processId()), SIGTERM);
-    QVERIFY(program.waitForFinished(5000));
+    QVERIFY(program.waitForFinished(endsWithinMs()));
     const QByteArray said = program.readAllStandardOutput();
     TRY_VERIFY_WITH_TIMEOUT(!jobs().isEmpty() && jobs().constFirst().state >= IPP_JSTATE_STOPPED,
                             15000);
@@ -835,9 +842,7 @@ void TestCupsPrint::theProgramEndsOnASignalInEveryWait()
     // stays stopped until after the program has gone drops what the program sent it.
     if (where == u"stopped, job"_s)
         paused->resume();
-    // ThreadSanitizer's own end of the process takes seconds more.
-    const bool ended =
-        program.waitForFinished(qEnvironmentVariableIsSet("TSAN_OPTIONS") ? 15000 : 5000);
+    const bool ended = program.waitForFinished(endsWithinMs());
     const qint64 took = ending.elapsed();
     paused.reset();
     if (!ended) {
