@@ -72,6 +72,7 @@ private Q_SLOTS:
     void saysWhatTheServiceDidWhenEndedAsTheSheetIsReleased();
     void theProgramEndsOnASignalInEveryWait_data();
     void theProgramEndsOnASignalInEveryWait();
+    void aSecondSignalEndsTheProgramAtOnce();
     void aJobCutOffOnItsWayNeverPrints();
     void cancelsWhatEarlierPrintsLeftBehind();
     void printsToAPrinterFoundOnTheNetwork();
@@ -868,6 +869,31 @@ void TestCupsPrint::theProgramEndsOnASignalInEveryWait()
     for (const Job& job : jobs())
         QVERIFY2(job.state == IPP_JSTATE_CANCELED || job.state == IPP_JSTATE_ABORTED,
                  qPrintable(u"job %1 is left in state %2"_s.arg(job.id).arg(int(job.state))));
+}
+
+void TestCupsPrint::aSecondSignalEndsTheProgramAtOnce()
+{
+    // While the first is carried out (the print on its way settling its job over a far link),
+    // a second signal is not swallowed: the process ends by it.
+    QVERIFY(addQueue(First));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
+    const SlowLink slow({u"--latency"_s, u"1"_s});
+    QVERIFY(slow.ready());
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(LIKOZOR_PRINT_THEN_END), {});
+    QVERIFY(program.waitForStarted());
+    TRY_VERIFY_WITH_TIMEOUT(!jobs().isEmpty() || program.state() != QProcess::Running, 20000);
+    QCOMPARE(program.state(), QProcess::Running);
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ::kill(pid_t(program.processId()), SIGINT);
+    QElapsedTimer ending;
+    ending.start();
+    QVERIFY(program.waitForFinished(endsWithinMs()));
+    qInfo("ended %lld ms after the second signal", ending.elapsed());
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+    // Well before the first signal's own end, which waits for the job's cancel over the link.
+    QVERIFY2(ending.elapsed() < 1000, qPrintable(u"%1 ms"_s.arg(ending.elapsed())));
 }
 
 void TestCupsPrint::aJobCutOffOnItsWayNeverPrints()
