@@ -105,3 +105,21 @@ if(LIKOZOR_SANITIZE)
     set(LIKOZOR_X11_SANITIZER_ENV
         "LSAN_OPTIONS=suppressions=${sanitizers_dir}/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0")
 endif()
+
+# ThreadSanitizer, apart from the build above (the two do not mix): for the print's threads and
+# the program's end by a signal. The tests then run with tests/sanitizers/tsan.supp, which holds
+# what belongs to the libraries that are not built with it (Qt, libcups).
+option(LIKOZOR_SANITIZE_THREAD "Build with ThreadSanitizer" OFF)
+if(LIKOZOR_SANITIZE_THREAD)
+    if(LIKOZOR_SANITIZE)
+        message(FATAL_ERROR "LIKOZOR_SANITIZE and LIKOZOR_SANITIZE_THREAD exclude each other")
+    endif()
+    set(sanitize_flags -fsanitize=thread -fno-omit-frame-pointer)
+    add_compile_options(${sanitize_flags})
+    add_link_options(${sanitize_flags})
+    # A print's work that the window gave up on may still be settling its job when the
+    # program ends, and the process's end ends it: by design, so not reported as a leak.
+    set(LIKOZOR_SANITIZER_ENV
+        "TSAN_OPTIONS=halt_on_error=1:exitcode=66:second_deadlock_stack=1:report_thread_leaks=0:die_after_fork=0:suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp")
+    set(LIKOZOR_X11_SANITIZER_ENV ${LIKOZOR_SANITIZER_ENV})
+endif()

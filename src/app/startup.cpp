@@ -19,6 +19,9 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
+#include <QWidget>
+
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,26 +33,49 @@ namespace app {
 namespace {
 
 int signalSocket[2] = {-1, -1};
+volatile std::sig_atomic_t signalled = 0;
 
-void onEndingSignal(int)
+void onEndingSignal(int number)
 {
+    // A second request to end, while the first is being carried out (a print on its way
+    // settling its job), ends the program at once, as that signal would by itself.
+    if (signalled) {
+        std::signal(number, SIG_DFL);
+        std::raise(number);
+        return;
+    }
+    signalled = 1;
+    const int saved = errno;
     const char byte = 1;
     // Nothing else is safe in a signal handler; the event loop takes it from here.
     [[maybe_unused]] const ssize_t written = ::write(signalSocket[0], &byte, 1);
+    errno = saved;
+}
+
+// Ends the program as closing its main window does, whatever window or wait is open: every
+// event loop ends at once (a print on its way gives up and cancels its job before Main
+// returns). The windows go first, so that nothing stands on the screen meanwhile.
+void endNow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->hide();
+    QGuiApplication::sync();
+    QCoreApplication::exit(0);
 }
 
 } // namespace
 
 void endOnSignals()
 {
-    if (signalSocket[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSocket) != 0)
+    if (signalSocket[0] >= 0 ||
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalSocket) != 0)
         return;
     auto* notifier =
         new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char byte = 0;
         [[maybe_unused]] const ssize_t taken = ::read(signalSocket[1], &byte, 1);
-        QCoreApplication::quit();
+        endNow();
     });
     struct sigaction action = {};
     action.sa_handler = onEndingSignal;
@@ -121,6 +147,6 @@ int Main()
     // way first cancels the job it began.
     app::endOnSignals();
     const int status = QApplication::exec();
-    print::Conversation::waitForAll(print::SilenceMs + print::Conversation::MarginMs);
+    print::Conversation::waitForAll(print::Conversation::ExitMs);
     return status;
 }

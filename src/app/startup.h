@@ -36,8 +36,10 @@ enum class FirstShow
 // maximised. Shared by Main and the tests, so that both open it the same way.
 std::unique_ptr<MainFrm> openMainWindow(FirstShow firstShow = FirstShow::Maximised);
 
-// SIGTERM, SIGINT and SIGHUP end the event loop, as closing the main window does, instead of
-// the process at once.
+// SIGTERM, SIGINT and SIGHUP end the program as closing the main window does, instead of the
+// process at once, in whatever wait or window it is: the windows go, the event loops end, and
+// a print on its way cancels its job before Main returns. A second of them meanwhile ends the
+// process at once.
 void endOnSignals();
 
 } // namespace app

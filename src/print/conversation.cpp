@@ -1,12 +1,14 @@
 #include "conversation.h"
 
 #include "printererror.h"
+#include "servicemodule.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -16,7 +18,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -32,7 +36,8 @@ qint64 nowMs()
 }
 
 // Swallows the input that a modal window would keep from the other windows, and the closing
-// of a window.
+// of a window by the user. The program's own end (a signal ends every event loop, not by
+// closing) is not held up by it.
 class InputBlock final : public QObject
 {
 public:
@@ -109,17 +114,64 @@ private:
 // How often the window looks at the silence while it waits; the work wakes it for the rest.
 constexpr int PollMs = 50;
 
-// The works that have not ended yet, given up or not.
-std::mutex runningMutex;
-std::condition_variable runningEnded;
-int running = 0;
+// The works that have not ended yet, given up or not. Each work holds it as well, so that one
+// that ends after the program's exit has nothing of the program's to signal.
+struct Running
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    int count = 0;
+};
 
-std::atomic_bool endingNow{false};
+std::shared_ptr<Running> running()
+{
+    static const auto shared = std::make_shared<Running>();
+    return shared;
+}
+
+// The rest is the window's own, never touched by a work.
+bool endingNow = false;
+// When the program was first found ending, or 0.
+qint64 endingSince = 0;
+
+// The round trip learned for each print service heard from in this run, by its address.
+std::map<QByteArray, qint64>& roundTrips()
+{
+    static std::map<QByteArray, qint64> learned;
+    return learned;
+}
+
+// The print service's address as libcups has it now; before the print module is first loaded
+// (the first conversation of the run) none is known, and a far link is allowed for.
+QByteArray serviceNow()
+{
+    return service::loadedServiceAddress();
+}
+
+qint64 roundTripNow()
+{
+    const auto known = roundTrips().find(serviceNow());
+    return known == roundTrips().end() ? FarRoundTripMs : known->second;
+}
+
+qint64 overallFor(qint64 roundTrip)
+{
+    return OverallMs + RoundTripsAllowed * roundTrip;
+}
+
+// Once the program is ending: until when its conversations' works may still settle.
+qint64 exitDeadline()
+{
+    if (endingSince == 0)
+        endingSince = nowMs();
+    return endingSince + Conversation::ExitMs;
+}
 
 } // namespace
 
-Conversation::Conversation()
+Conversation::Conversation(qint64 roundTripMs)
     : m_lastHeard(nowMs())
+    , m_roundTrip(roundTripMs)
 {
     if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
         m_wake[0] = m_wake[1] = -1;
@@ -151,9 +203,32 @@ void Conversation::heard()
     m_lastHeard.store(nowMs());
 }
 
+void Conversation::answeredIn(qint64 ms)
+{
+    qint64 shortest = m_measured.load();
+    while ((shortest < 0 || ms < shortest) && !m_measured.compare_exchange_weak(shortest, ms)) {
+    }
+}
+
+qint64 Conversation::roundTripMs() const
+{
+    const qint64 measured = m_measured.load();
+    return measured >= 0 ? measured : m_roundTrip;
+}
+
+int Conversation::silenceMs() const
+{
+    return int(SilenceMs + roundTripMs());
+}
+
 qint64 Conversation::silentForMs() const
 {
     return nowMs() - m_lastHeard.load();
+}
+
+int Conversation::silenceMsNow()
+{
+    return int(SilenceMs + roundTripNow());
 }
 
 void Conversation::askForDocumentLocked()
@@ -224,16 +299,18 @@ void Conversation::forget(const void* connection)
 
 void Conversation::run(std::function<void(Conversation&)> work, std::function<QByteArray()> draw)
 {
+    const QByteArray service = serviceNow();
     // Shared with the work, which may outlive this call once it has been given up.
-    std::shared_ptr<Conversation> shared(new Conversation);
+    std::shared_ptr<Conversation> shared(new Conversation(roundTripNow()));
     if (shared->m_wake[0] < 0)
         throw PrinterError(u"no pipe to wait on"_s);
-    endingNow.store(false);
+    endingNow = false;
+    std::shared_ptr<Running> works = running();
     {
-        const std::lock_guard lock(runningMutex);
-        ++running;
+        const std::lock_guard lock(works->mutex);
+        ++works->count;
     }
-    std::thread([shared, work = std::move(work)] {
+    std::thread([shared, works, work = std::move(work)] {
         try {
             work(*shared);
         } catch (...) {
@@ -241,18 +318,35 @@ void Conversation::run(std::function<void(Conversation&)> work, std::function<QB
         }
         shared->m_done.store(true);
         shared->wake();
-        const std::lock_guard lock(runningMutex);
-        --running;
-        runningEnded.notify_all();
+        const std::lock_guard lock(works->mutex);
+        --works->count;
+        works->ended.notify_all();
     }).detach();
+    // What the run learns of the service's link: the round trip this conversation measured,
+    // for the next one to begin with. A service that went silent is not known any more: the
+    // next conversation allows for a far link again, as one that has become slower needs.
+    bool silent = false;
+    const auto learn = qScopeGuard([&] {
+        // The first conversation of a run knows the address only once its work has loaded the
+        // print module.
+        const QByteArray learnedFor = service.isEmpty() ? serviceNow() : service;
+        if (learnedFor.isEmpty())
+            return;
+        if (silent)
+            roundTrips().erase(learnedFor);
+        else if (const qint64 measured = shared->m_measured.load(); measured >= 0)
+            roundTrips()[learnedFor] = measured;
+    });
 
+    qint64 began = nowMs();
     const auto over = [&] {
         return shared->m_done.load() || shared->m_finished.load();
     };
     // Not while the user answers a question of the work's, which waits meanwhile.
     const auto givenUpOn = [&] {
         return !shared->m_userAsked.load() &&
-               (shared->m_silent.load() || shared->silentForMs() > SilenceMs + MarginMs);
+               (shared->m_silent.load() || shared->silentForMs() > shared->silenceMs() + MarginMs ||
+                nowMs() - began > overallFor(shared->roundTripMs()));
     };
     const auto userAsked = [&] {
         const std::lock_guard lock(shared->m_mutex);
@@ -269,6 +363,7 @@ void Conversation::run(std::function<void(Conversation&)> work, std::function<QB
         if (!question)
             return;
         shared->m_userAsked.store(true);
+        const qint64 askedAt = nowMs();
         blocked->letQuestionThrough(true);
         QApplication::restoreOverrideCursor();
         try {
@@ -278,6 +373,8 @@ void Conversation::run(std::function<void(Conversation&)> work, std::function<QB
         }
         QApplication::setOverrideCursor(Qt::BusyCursor);
         blocked->letQuestionThrough(false);
+        // The time the user took does not count against the service.
+        began += nowMs() - askedAt;
         const std::lock_guard lock(shared->m_mutex);
         shared->m_questionAnswered = true;
         shared->m_userAsked.store(false);
@@ -348,9 +445,24 @@ void Conversation::run(std::function<void(Conversation&)> work, std::function<QB
         return;
     if (!shared->m_done.load()) {
         shared->giveUp();
-        endingNow.store(ending);
-        throw PrinterError(ending ? u"the program is ending"_s
-                                  : u"the print service does not answer"_s);
+        endingNow = ending;
+        silent = !ending;
+        // Ending, the work settles what it began (it cancels a job it made) before the program
+        // ends, and its outcome is the one said. The event loops have ended: the window, gone
+        // by now, is not painted meanwhile.
+        if (ending) {
+            for (qint64 left = exitDeadline() - nowMs(); !shared->m_done.load() && left > 0;
+                 left = exitDeadline() - nowMs()) {
+                pollfd wake{shared->m_wake[0], POLLIN, 0};
+                if (::poll(&wake, 1, int(std::min<qint64>(left, PollMs))) > 0)
+                    shared->drainWake();
+            }
+        }
+        if (!shared->m_done.load())
+            throw PrinterError(ending ? u"the program is ending"_s
+                                      : u"the print service does not answer"_s);
+        if (shared->m_finished.load())
+            return;
     }
     if (drawError)
         std::rethrow_exception(drawError);
@@ -360,19 +472,25 @@ void Conversation::run(std::function<void(Conversation&)> work, std::function<QB
 
 bool Conversation::ending()
 {
-    return endingNow.load();
+    return endingNow;
 }
 
 bool Conversation::waitForAll(int ms)
 {
-    std::unique_lock lock(runningMutex);
-    return runningEnded.wait_for(lock, std::chrono::milliseconds(ms), [] { return running == 0; });
+    const qint64 until =
+        endingSince == 0 ? nowMs() + ms : std::min(nowMs() + ms, endingSince + ExitMs);
+    const std::shared_ptr<Running> works = running();
+    std::unique_lock lock(works->mutex);
+    return works->ended.wait_for(lock,
+                                 std::chrono::milliseconds(std::max<qint64>(0, until - nowMs())),
+                                 [&] { return works->count == 0; });
 }
 
 Request::Request(std::function<void(Conversation&)> work, Ended ended, QObject* parent)
     : QObject(parent)
-    , m_shared(new Conversation)
+    , m_shared(new Conversation(roundTripNow()))
     , m_ended(std::move(ended))
+    , m_began(nowMs())
 {
     if (m_shared->m_wake[0] < 0) {
         QTimer::singleShot(0, this, [this] {
@@ -417,12 +535,17 @@ void Request::look()
     }
     if (question) {
         const std::shared_ptr<Conversation> shared = m_shared;
+        const QPointer<Request> self(this);
+        const qint64 askedAt = nowMs();
         shared->m_userAsked.store(true);
         try {
             question();
         } catch (...) {
             // The question keeps its own answer; the work is told it has one.
         }
+        // The time the user took does not count against the service.
+        if (self)
+            m_began += nowMs() - askedAt;
         const std::lock_guard lock(shared->m_mutex);
         shared->m_questionAnswered = true;
         shared->m_userAsked.store(false);
@@ -436,7 +559,8 @@ void Request::look()
     if (m_shared->m_done.load()) {
         end(m_shared->m_error);
     } else if (m_shared->m_silent.load() ||
-               m_shared->silentForMs() > SilenceMs + Conversation::MarginMs) {
+               m_shared->silentForMs() > m_shared->silenceMs() + Conversation::MarginMs ||
+               nowMs() - m_began > overallFor(m_shared->roundTripMs())) {
         m_shared->giveUp();
         end(std::make_exception_ptr(PrinterError(u"the print service does not answer"_s)));
     }
@@ -446,6 +570,13 @@ void Request::end(std::exception_ptr error)
 {
     m_over = true;
     m_wasSilent = m_shared->m_silent.load() || !m_shared->m_done.load();
+    // What the run learns of the link, as after a conversation the window waits for.
+    if (const QByteArray service = serviceNow(); !service.isEmpty()) {
+        if (m_wasSilent)
+            roundTrips().erase(service);
+        else if (const qint64 measured = m_shared->m_measured.load(); measured >= 0)
+            roundTrips()[service] = measured;
+    }
     if (m_woken)
         m_woken->setEnabled(false);
     if (m_clock)

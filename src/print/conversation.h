@@ -19,19 +19,35 @@ class QTimer;
 
 namespace print {
 
-// How long the print service may keep silent before a print or printer setup gives up. A
-// service that answers, however slowly, is waited for.
+// The least silence after which a print or printer setup gives up on the print service. A
+// service that answers, however slowly, is waited for: the limit a conversation works with is
+// this and the round trip of the service's link besides, as learned from the answers heard
+// from that service in this run (Conversation::silenceMs).
 constexpr int SilenceMs = 3000;
+// The round trip assumed for a service not heard from yet in this run: a link up to 2 s away
+// each way. Its first answer may take that long besides SilenceMs.
+constexpr int FarRoundTripMs = 4000;
+// However the service answers, a print or one of printer setup's queries ends within this
+// time and RoundTripsAllowed round trips of the link: a libcups call that never returns while
+// the scheduler still answers is given up then too.
+constexpr int OverallMs = 20000;
+constexpr int RoundTripsAllowed = 10;
 
 // One conversation with the print service, held on a thread of its own while the window waits
 // for it in one place (Conversation::run). The window goes on painting and takes no input
 // meanwhile, as under a modal window.
 //
 // The work says when it has heard from the service, and gives up by itself once the service
-// has kept silent for SilenceMs on one of its connections (they carry that limit), saying so
+// has kept silent for silenceMs() on one of its connections (they carry that limit), saying so
 // (silent()). Where nothing has been heard for MarginMs longer (libcups waiting with no limit
-// of ours), the window stops waiting and the work is told it has been given up; it ends on its
-// own, touching nothing but its own state.
+// of ours), or the conversation has run past its overall bound (OverallMs), the window stops
+// waiting and the work is told it has been given up; it ends on its own, touching nothing but
+// what it shares with the conversation.
+//
+// When the program is asked to end (its event loops end while the window waits, as at a
+// signal), the work is given up too, and the window waits a little longer (ExitMs) for the
+// work to settle what it began: the outcome then is the work's own (the job cancelled, or the
+// sheet printed after all), never a guess.
 class Conversation final
 {
 public:
@@ -39,6 +55,13 @@ public:
     //
     // The service answered.
     void heard();
+    // A request crossed to the service and back in that time: the limit follows the link
+    // (the shortest such time heard in this conversation, an upper bound on its round trip;
+    // until one is heard, the one the last conversation with that service measured, or a far
+    // link's).
+    void answeredIn(qint64 ms);
+    // The silence limit of this conversation's connections, in ms: at least SilenceMs.
+    int silenceMs() const;
     // The service has been silent too long: the window stops waiting at once, since libcups
     // may go on with waits of its own after one of ours has given up. Not while the user
     // answers a question of the work's (askUser), which waits for nothing of the service's.
@@ -85,13 +108,21 @@ public:
 
     // For tests: how long the window waits beyond the work's own limit.
     static constexpr int MarginMs = 1000;
+    // How long, once the program is asked to end, the window waits for the work of its
+    // conversations to settle what it began (a job it made is cancelled), all together.
+    static constexpr int ExitMs = 4000;
+
+    // The silence limit that a conversation with the print service named now (cupsServer)
+    // begins with, as far as this run has heard from it.
+    static int silenceMsNow();
 
     // Whether the last conversation ended because the program is ending: then nothing is
     // shown, the program ends.
     static bool ending();
-    // At the end of the program: waits, at most the given time, for the work of every
-    // conversation to end, so that a print given up on its way out cancels the job it began.
-    // Returns whether all has ended.
+    // At the end of the program: waits, at most the given time and no longer than ExitMs
+    // after the program was first found ending, for the work of every conversation to end, so
+    // that a print given up on its way out cancels the job it began. Returns whether all has
+    // ended.
     static bool waitForAll(int ms);
 
     ~Conversation();
@@ -99,7 +130,7 @@ public:
 
 private:
     friend class Request;
-    Conversation();
+    explicit Conversation(qint64 roundTripMs);
     // Tells the waiting window to look: a pipe, which any thread may write at any time.
     void wake();
     void drainWake();
@@ -108,7 +139,12 @@ private:
     void giveUp();
 
     int m_wake[2] = {-1, -1};
+    qint64 roundTripMs() const;
+
     std::atomic<qint64> m_lastHeard;
+    // The round trip assumed until one is measured, and the shortest measured (or -1), in ms.
+    const qint64 m_roundTrip;
+    std::atomic<qint64> m_measured{-1};
     std::atomic_bool m_givenUp{false};
     std::atomic_bool m_silent{false};
     std::atomic_bool m_finished{false};
@@ -151,6 +187,8 @@ private:
 
     std::shared_ptr<Conversation> m_shared;
     Ended m_ended;
+    // When the request began, less the time the user took over a question of its work's.
+    qint64 m_began = 0;
     bool m_over = false;
     bool m_wasSilent = false;
     QSocketNotifier* m_woken = nullptr;

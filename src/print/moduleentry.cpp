@@ -1,6 +1,8 @@
 #include "passwordanswers.h"
 #include "servicemodule.h"
 
+#include <cups/cups.h>
+
 namespace {
 
 void* beginPasswords(print::service::PasswordAsker asker, void* context, const QString& printer)
@@ -11,6 +13,11 @@ void* beginPasswords(print::service::PasswordAsker asker, void* context, const Q
 void endPasswords(void* begun)
 {
     delete static_cast<print::service::PasswordAnswers*>(begun);
+}
+
+QByteArray serviceAddress()
+{
+    return QByteArray(cupsServer()) + ':' + QByteArray::number(ippPort());
 }
 
 } // namespace
@@ -24,6 +31,7 @@ extern "C" Q_DECL_EXPORT const print::service::Calls* likozor_print_service_call
                                              &print::service::print,
                                              &beginPasswords,
                                              &endPasswords,
-                                             &print::service::PasswordAnswers::forgetAll};
+                                             &print::service::PasswordAnswers::forgetAll,
+                                             &serviceAddress};
     return &calls;
 }

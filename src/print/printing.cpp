@@ -15,6 +15,10 @@
 #include <QMessageBox>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 #include <memory>
 #include <optional>
 
@@ -29,10 +33,55 @@ Q_LOGGING_CATEGORY(printing, "likozor.print", QtWarningMsg)
 
 const QString Title = u"Ликозор"_s;
 
+// Throws where reaching the file would follow a link that another user owns in a folder that
+// everyone may write to and only owners may delete from (sticky, as /tmp): whoever planted it
+// there could point it at any file of the user's, which the print would replace. The kernel
+// refuses to follow such a link where its protected-symlinks rule is on; the print refuses it
+// everywhere.
+void refuseSharedLinks(const QString& name)
+{
+    QByteArray path = QFile::encodeName(QFileInfo(name).absoluteFilePath());
+    // The path as resolved so far, and what is left of it, one component at a time.
+    QByteArray reached;
+    QList<QByteArray> left = path.split('/');
+    for (int hops = 0; !left.isEmpty();) {
+        const QByteArray part = left.takeFirst();
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..") {
+            reached.truncate(qMax(0, int(reached.lastIndexOf('/'))));
+            continue;
+        }
+        const QByteArray folder = reached.isEmpty() ? QByteArray("/") : reached;
+        const QByteArray next = reached + '/' + part;
+        struct stat link = {};
+        if (::lstat(next.constData(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+            reached = next;
+            continue;
+        }
+        struct stat shared = {};
+        if (::stat(folder.constData(), &shared) == 0 && (shared.st_mode & S_ISVTX) &&
+            (shared.st_mode & S_IWOTH) && link.st_uid != ::geteuid() &&
+            link.st_uid != shared.st_uid)
+            throw PrinterError(u"will not follow another user's link "_s + QFile::decodeName(next));
+        if (++hops > 40)
+            throw PrinterError(u"too many links in "_s + name);
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(next.constData(), target.data(), size_t(target.size()));
+        if (length <= 0)
+            throw PrinterError(u"cannot read the link "_s + QFile::decodeName(next));
+        target.truncate(length);
+        if (target.startsWith('/'))
+            reached.clear();
+        left = target.split('/') + left;
+    }
+}
+
 // Writes the whole document or nothing: a document cut short (a full disk) is removed, and
 // a file of an earlier print stays as it was.
 void writeWhole(const QString& name, const QByteArray& document)
 {
+    refuseSharedLinks(name);
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly))
         throw PrinterError(u"cannot write "_s + name + u": "_s + file.errorString());
@@ -62,6 +111,7 @@ bool Printing::printResult(const sheet::SheetValue& sheet, const SetCaption& set
             // Before the first output: the file can be made there.
             if (name.isEmpty() || QFileInfo(name).isDir())
                 throw PrinterError(u"no file to print to: "_s + name);
+            refuseSharedLinks(name);
             QSaveFile trial(name);
             if (!trial.open(QIODevice::WriteOnly))
                 throw PrinterError(u"cannot write "_s + name + u": "_s + trial.errorString());
@@ -69,10 +119,11 @@ bool Printing::printResult(const sheet::SheetValue& sheet, const SetCaption& set
             const QByteArray document = draw();
             Conversation::run([name, document](Conversation&) { writeWhole(name, document); });
         } else {
+            // The work holds its own copies: it may end after the program's exit.
             Conversation::run(
-                [settings, parent = m_dialogParent](Conversation& conversation) {
+                [settings, title = Title, parent = m_dialogParent](Conversation& conversation) {
                     const PasswordQuestion password(conversation, parent, settings.queue);
-                    service::print(settings, Title, conversation);
+                    service::print(settings, title, conversation);
                 },
                 draw);
         }

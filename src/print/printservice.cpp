@@ -38,15 +38,24 @@ bool failed(ipp_status_t status)
     return status > IPP_STATUS_OK_CONFLICTING;
 }
 
-// A wait on a connection ends once the service has sent nothing on it for this long. libcups
-// calls the limit's callback then; a wait that went on after it (the callback may say so)
-// misreads an answer that comes in pieces further apart than the limit, so the limit is the
-// silence itself and the callback always ends the wait.
-constexpr double SilenceSeconds = SilenceMs / 1000.0;
+qint64 nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A wait on a connection ends once the service has sent nothing on it for the conversation's
+// silence limit. libcups calls the limit's callback then; a wait that went on after it (the
+// callback may say so) misreads an answer that comes in pieces further apart than the limit,
+// so the limit is the silence itself and the callback always ends the wait.
+double silenceSeconds(const Conversation& conversation)
+{
+    return conversation.silenceMs() / 1000.0;
+}
 
 // The limit on a connection's waits: a wait goes on while the service sends something at least
-// every SilenceMs, however long the whole request takes, and ends once it has been silent that
-// long, or at once when the window gives up (the connection is shut down then).
+// every silence limit, however long the whole request takes, and ends once it has been silent
+// that long, or at once when the window gives up (the connection is shut down then).
 class Silence final
 {
 public:
@@ -58,7 +67,7 @@ public:
 
     void watch(http_t* http)
     {
-        httpSetTimeout(http, SilenceSeconds, &Silence::step, this);
+        httpSetTimeout(http, silenceSeconds(m_conversation), &Silence::step, this);
         m_conversation.interruptOnGiveUp(http, [http] { httpShutdown(http); });
     }
 
@@ -184,10 +193,15 @@ private:
             ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
             ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                          nullptr, "printer-name");
-            ippDelete(cupsDoRequest(http.get(), request, "/"));
+            const qint64 asked = nowMs();
+            ipp_t* answer = cupsDoRequest(http.get(), request, "/");
+            const bool answered = answer != nullptr;
+            ippDelete(answer);
             if (m_stop.load() || silence.gaveUp())
                 return;
             conversation.heard();
+            if (answered)
+                conversation.answeredIn(nowMs() - asked);
             if (waitForStop(Pause))
                 return;
         }
@@ -212,10 +226,14 @@ Dest findDest(http_t* http, const QString& name, Conversation& conversation, con
     const qsizetype slash = name.indexOf(u'/');
     const QByteArray queue = (slash < 0 ? name : name.left(slash)).toUtf8();
     const QByteArray instance = slash < 0 ? QByteArray() : name.mid(slash + 1).toUtf8();
+    const qint64 asked = nowMs();
     Dest dest(cupsGetNamedDest(http, queue.isEmpty() ? nullptr : queue.constData(),
                                instance.isEmpty() ? nullptr : instance.constData()));
     conversation.heard();
     silence.check();
+    // The service's first answer: the link's round trip, or a little more.
+    if (dest || cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+        conversation.answeredIn(nowMs() - asked);
     if (dest)
         return dest;
     // Not there is an answer; any other failure is the service's.
@@ -516,7 +534,7 @@ bool settle(cups_dest_t* dest, int job, Conversation& conversation)
         return false;
     }
     httpSetTimeout(
-        http.get(), SilenceSeconds, [](http_t*, void*) { return 0; }, nullptr);
+        http.get(), silenceSeconds(conversation), [](http_t*, void*) { return 0; }, nullptr);
     constexpr int Attempts = 10;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         if (attempt > 0)
@@ -753,8 +771,13 @@ void print(const PrintSettings& settings, const QString& title, Conversation& co
 
     const QByteArray name = title.toUtf8();
     int job = 0;
+    // The create is not cut short when the window gives up: the service may make the job all
+    // the same, and only its answer names the job, to be settled. Its wait ends by the silence
+    // limit as any other.
+    conversation.forget(http);
     const ipp_status_t created = cupsCreateDestJob(http, dest.get(), info, &job, name.constData(),
                                                    options.count(), options.options());
+    conversation.interruptOnGiveUp(http, [http] { httpShutdown(http); });
     conversation.heard();
     // After a wait that gave up, libcups may report the last success it saw: the outcome is not
     // known then, and the job, if made, is settled as after any failure.

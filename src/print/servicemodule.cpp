@@ -66,6 +66,16 @@ const Calls& calls()
     return *loaded;
 }
 
+QByteArray loadedServiceAddress()
+{
+    const Calls* known = nullptr;
+    {
+        const std::lock_guard lock(moduleMutex);
+        known = loaded;
+    }
+    return known ? known->serviceAddress() : QByteArray();
+}
+
 QString moduleFile()
 {
     const std::lock_guard lock(moduleMutex);

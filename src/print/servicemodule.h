@@ -41,10 +41,16 @@ struct Calls
     void (*endPasswords)(void* begun);
     // Forgets every password the run has kept.
     void (*forgetPasswords)();
+    // The print service's address as libcups has it now: its host or socket, and its port.
+    QByteArray (*serviceAddress)();
 };
 
 // The module's calls, the module loaded at the first; throws PrinterError where it cannot be.
 const Calls& calls();
+
+// The print service's address (Calls::serviceAddress) once the module is loaded, else empty:
+// asks nothing of the service and loads nothing.
+QByteArray loadedServiceAddress();
 
 // The name of the module's one exported function, which returns its Calls.
 inline constexpr char CallsSymbol[] = "likozor_print_service_calls";

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """A slow link in front of the test's print scheduler, for the print tests.
 
-  slowlink.py LISTEN TARGET [--latency S] [--piece BYTES --gap S] [--upload BYTES_PER_S]
+  slowlink.py LISTEN TARGET [--latency S] [--piece BYTES --gap S [--first-only]]
+              [--upload BYTES_PER_S]
 
 Listens on the Unix socket LISTEN and passes every connection on to the Unix socket TARGET.
 --latency holds each chunk S seconds in either direction, as a link that far away does;
---piece and --gap cut the scheduler's answers into pieces of BYTES with S seconds between them;
+--piece and --gap cut the scheduler's answers into pieces of BYTES with S seconds between them,
+on the first connection alone with --first-only (the others pass at once);
 --upload lets the program's data through at BYTES_PER_S. Prints "ready" once it listens, then
 "open" as it takes each connection and "ended" once one has ended both ways, all that was sent
 on it passed on.
@@ -62,10 +64,15 @@ async def main():
     parser.add_argument("--latency", type=float, default=0)
     parser.add_argument("--piece", type=int, default=0)
     parser.add_argument("--gap", type=float, default=0)
+    parser.add_argument("--first-only", action="store_true")
     parser.add_argument("--upload", type=int, default=0)
     options = parser.parse_args()
+    taken = 0
 
     async def connected(client_reader, client_writer):
+        nonlocal taken
+        taken += 1
+        cut = not options.first_only or taken == 1
         print("open", flush=True)
         try:
             server_reader, server_writer = await asyncio.open_unix_connection(options.target)
@@ -75,7 +82,8 @@ async def main():
             return
         await asyncio.gather(
             pump(client_reader, server_writer, options.latency, 0, 0, options.upload),
-            pump(server_reader, client_writer, options.latency, options.piece, options.gap, 0),
+            pump(server_reader, client_writer, options.latency, options.piece if cut else 0,
+                 options.gap if cut else 0, 0),
             return_exceptions=True)
         print("ended", flush=True)
 

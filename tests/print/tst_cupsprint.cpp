@@ -88,7 +88,13 @@ private Q_SLOTS:
     void printsOverASlowLink_data();
     void printsOverASlowLink();
     void setupTakesKeysAtOnceWithASlowService();
+    void warnsWhenACallNeverEndsWhileTheSchedulerAnswers_data();
+    void warnsWhenACallNeverEndsWhileTheSchedulerAnswers();
     void leavesNoJobBehindWhenTheProgramEndsMidHandOver();
+    void saysWhatTheServiceDidWhenEndedAsTheSheetIsReleased();
+    void theProgramEndsOnASignalInEveryWait_data();
+    void theProgramEndsOnASignalInEveryWait();
+    void aSecondSignalEndsTheProgramAtOnce();
     void aJobCutOffOnItsWayNeverPrints();
     void leavesAloneJobsThatAreNotCertainlyItsOwn();
     void cancelsItsOwnJobThatItCouldNotSettle();
@@ -136,8 +142,20 @@ const QString First = u"Likozor_PDF"_s;
 const QString Second = u"Likozor_PDF_2"_s;
 constexpr int RenderDpi = 300;
 
-// From the user's command to the warning, when the print service has stopped answering.
-constexpr qint64 NoHang = 5000;
+// From the user's command to the warning, when the print service named now has stopped
+// answering: its silence limit (3 s beyond the round trip learned in the run, or beyond the far
+// link assumed where nothing has been learned) and the window's margin, and a second besides.
+// How long the program may take to end at a signal; ThreadSanitizer's own end of the process
+// takes seconds more.
+int endsWithinMs()
+{
+    return qEnvironmentVariableIsSet("TSAN_OPTIONS") ? 15000 : 5000;
+}
+
+qint64 noHang()
+{
+    return print::Conversation::silenceMsNow() + print::Conversation::MarginMs + 1000;
+}
 // The longest the window may stand still meanwhile: it waits on no request itself.
 constexpr qint64 LongestStill = 100;
 
@@ -149,7 +167,10 @@ public:
     explicit SlowLink(const QStringList& how)
     {
         const QString root = qEnvironmentVariable("LIKOZOR_CUPS_ROOT");
-        m_socket = QDir(root).filePath(u"slow.sock"_s);
+        // Each link is a service of its own address, as a far server is, whose round trip
+        // the program learns afresh.
+        static int links = 0;
+        m_socket = QDir(root).filePath(u"slow-%1.sock"_s.arg(++links));
         m_link.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_link.start(u"python3"_s, QStringList{QStringLiteral(LIKOZOR_SLOW_LINK), m_socket,
                                                qEnvironmentVariable("CUPS_SERVER")} +
@@ -545,10 +566,11 @@ void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer()
         warning.emplace();
     }
 
+    const qint64 bound = noHang();
     QVERIFY(!printing.printResult(sheet, setCaption));
     const qint64 elapsed = timer.elapsed();
     QVERIFY(paused && paused->paused());
-    QVERIFY2(elapsed < NoHang, qPrintable(u"%1 ms"_s.arg(elapsed)));
+    QVERIFY2(elapsed < bound, qPrintable(u"%1 ms"_s.arg(elapsed)));
     QVERIFY2(warning && warning->problem().isEmpty(),
              qPrintable(warning ? warning->problem() : u"no warning"_s));
     QVERIFY2(heartbeat->longestGapMs() < LongestStill,
@@ -700,6 +722,7 @@ void TestCupsPrint::setupSaysWhenTheServiceStopsAnswering()
     };
     if (atOpening)
         stopHere();
+    const qint64 bound = noHang();
     qint64 said = -1;
     QString status;
     bool okEnabled = true;
@@ -714,7 +737,7 @@ void TestCupsPrint::setupSaysWhenTheServiceStopsAnswering()
         }
         QLabel* line = statusOf(dialog);
         if (!line || !QTest::qWaitFor([&] { return line->text().contains(u"не отвечает"_s); },
-                                      int(NoHang) * 2))
+                                      int(bound) * 2))
             return setupdriver::press(dialog, QDialogButtonBox::Cancel);
         said = timer.elapsed();
         status = line->text();
@@ -729,7 +752,7 @@ void TestCupsPrint::setupSaysWhenTheServiceStopsAnswering()
     });
     QVERIFY(printing.printerSetup());
     QVERIFY2(said >= 0, qPrintable(u"the dialog said \"%1\""_s.arg(status)));
-    QVERIFY2(said < NoHang, qPrintable(u"said after %1 ms"_s.arg(said)));
+    QVERIFY2(said < bound, qPrintable(u"said after %1 ms"_s.arg(said)));
     QVERIFY(!okEnabled);
     QVERIFY2(heartbeat->longestGapMs() < LongestStill,
              qPrintable(u"the window stood still for %1 ms"_s.arg(heartbeat->longestGapMs())));
@@ -1132,6 +1155,8 @@ void TestCupsPrint::printsOverASlowLink_data()
     QTest::addColumn<QStringList>("link");
     QTest::newRow("0.3 s away each way") << QStringList{u"--latency"_s, u"0.3"_s};
     QTest::newRow("0.5 s away each way") << QStringList{u"--latency"_s, u"0.5"_s};
+    // Each answer takes longer than the least silence limit: the limit follows the link.
+    QTest::newRow("2 s away each way") << QStringList{u"--latency"_s, u"2"_s};
     QTest::newRow("answers in pieces 0.15 s apart")
         << QStringList{u"--piece"_s, u"1024"_s, u"--gap"_s, u"0.15"_s};
     QTest::newRow("answers in pieces 1 s apart")
@@ -1192,6 +1217,45 @@ void TestCupsPrint::setupTakesKeysAtOnceWithASlowService()
     QVERIFY2(typing < 2000, qPrintable(u"ten keys took %1 ms"_s.arg(typing)));
 }
 
+void TestCupsPrint::warnsWhenACallNeverEndsWhileTheSchedulerAnswers_data()
+{
+    QTest::addColumn<bool>("setup");
+    QTest::newRow("a print") << false;
+    QTest::newRow("printer setup opening") << true;
+}
+
+void TestCupsPrint::warnsWhenACallNeverEndsWhileTheSchedulerAnswers()
+{
+    // The first answer comes a byte every 2 s, a call that does not end in any time a user
+    // waits, while the scheduler answers every other question at once (the half-second one
+    // that tells the window it still answers among them): the overall bound ends it.
+    QVERIFY(addQueue(First));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
+    const SlowLink slow({u"--piece"_s, u"1"_s, u"--gap"_s, u"2"_s, u"--first-only"_s});
+    QVERIFY(slow.ready());
+    QFETCH(bool, setup);
+    print::Printing printing;
+    sheet::SheetValue sheet = templatesheet::composed();
+    const qint64 bound = print::OverallMs + print::Conversation::MarginMs + 2000;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        WarningCatcher warning;
+        if (setup)
+            QVERIFY(!printing.printerSetup());
+        else
+            QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+        QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
+    }
+    qInfo("the warning after %lld ms", timer.elapsed());
+    QVERIFY2(timer.elapsed() < bound, qPrintable(u"%1 ms"_s.arg(timer.elapsed())));
+    // The print's work ends once given up, and made no job; setup's listing may go on a while
+    // by itself, and makes none.
+    if (!setup)
+        QVERIFY(print::Conversation::waitForAll(10000));
+    QCOMPARE(jobs().size(), 0);
+}
+
 void TestCupsPrint::leavesNoJobBehindWhenTheProgramEndsMidHandOver()
 {
     // The page crosses the link at 8 KB a second, and the program is ended by SIGTERM (as at
@@ -1206,7 +1270,6 @@ void TestCupsPrint::leavesNoJobBehindWhenTheProgramEndsMidHandOver()
     QVERIFY(program.waitForStarted());
     TRY_VERIFY_WITH_TIMEOUT(!jobs().isEmpty() || program.state() != QProcess::Running, 10000);
     QCOMPARE(program.state(), QProcess::Running);
-    QTest::qWait(200);
     ::kill(pid_t(program.processId()), SIGTERM);
     QElapsedTimer ending;
     ending.start();
@@ -1220,6 +1283,177 @@ void TestCupsPrint::leavesNoJobBehindWhenTheProgramEndsMidHandOver()
     for (const Job& job : jobs())
         QVERIFY2(job.state == IPP_JSTATE_CANCELED || job.state == IPP_JSTATE_ABORTED,
                  qPrintable(u"job %1 is left in state %2"_s.arg(job.id).arg(int(job.state))));
+}
+
+void TestCupsPrint::saysWhatTheServiceDidWhenEndedAsTheSheetIsReleased()
+{
+    // Over a link 1 s away each way, the program is ended once the scheduler has the whole
+    // document, while the release and the cancel that the end brings cross the link: what the
+    // program says is what became of the sheet, printed or cancelled.
+    QVERIFY(addQueue(First));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
+    const SlowLink slow({u"--latency"_s, u"1"_s});
+    QVERIFY(slow.ready());
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(LIKOZOR_PRINT_THEN_END), {});
+    QVERIFY(program.waitForStarted());
+    TRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QList<Job> all = jobs();
+            return program.state() != QProcess::Running ||
+                   (!all.isEmpty() &&
+                    jobAttributes(all.first().id).value(u"number-of-documents"_s) == u"1"_s);
+        }(),
+        30000);
+    QCOMPARE(program.state(), QProcess::Running);
+    ::kill(pid_t(program.processId()), SIGTERM);
+    QVERIFY(program.waitForFinished(endsWithinMs()));
+    const QByteArray said = program.readAllStandardOutput();
+    TRY_VERIFY_WITH_TIMEOUT(!jobs().isEmpty() && jobs().constFirst().state >= IPP_JSTATE_STOPPED,
+                            15000);
+    const Job job = jobs().constFirst();
+    qInfo("said %s, the job ended in state %d", said.trimmed().constData(), int(job.state));
+    QCOMPARE(said, QByteArray(job.state == IPP_JSTATE_COMPLETED ? "printed\n" : "not printed\n"));
+}
+
+void TestCupsPrint::theProgramEndsOnASignalInEveryWait_data()
+{
+    // The program itself, as a user runs it (its own main, window and exit), ended by the
+    // session's signals where it waits on the print service: a print or printer setup over a
+    // link 1 s away each way, or with the scheduler stopped, before and after the print's job
+    // is made, and with setup's dialog open.
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("where");
+    const struct
+    {
+        const char* name;
+        const char* command;
+        const char* where;
+    } waits[] = {
+        {"a print over a far link, before its job is made", "print", "far link"},
+        {"a print over a far link, its job made", "print", "far link, job"},
+        {"a print, the scheduler stopped as it begins", "print", "stopped"},
+        {"a print, the scheduler stopped once its job is made, going on at the signal", "print",
+         "stopped, job"},
+        {"printer setup opening over a far link", "setup", "far link"},
+        {"printer setup opening, the scheduler stopped", "setup", "stopped"},
+        {"printer setup, its dialog open", "setup", "dialog"},
+    };
+    for (const auto& [number, name] : {std::pair(SIGTERM, "SIGTERM"), std::pair(SIGINT, "SIGINT"),
+                                       std::pair(SIGHUP, "SIGHUP")}) {
+        for (const auto& wait : waits) {
+            QTest::addRow("%s, %s", name, wait.name)
+                << number << QString::fromLatin1(wait.command) << QString::fromLatin1(wait.where);
+        }
+    }
+}
+
+void TestCupsPrint::theProgramEndsOnASignalInEveryWait()
+{
+    QFETCH(int, signal);
+    QFETCH(QString, command);
+    QFETCH(QString, where);
+    QVERIFY(addQueue(First));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
+    std::optional<SlowLink> slow;
+    if (where.startsWith(u"far link"_s))
+        slow.emplace(QStringList{u"--latency"_s, u"1"_s});
+    else if (where == u"stopped, job"_s)
+        // The document takes seconds to cross: the scheduler stops while it comes.
+        slow.emplace(QStringList{u"--upload"_s, u"8000"_s});
+    QVERIFY(!slow || slow->ready());
+
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LD_PRELOAD"_s, QStringLiteral(LIKOZOR_PROGRAM_DRIVER));
+    environment.insert(u"LIKOZOR_DRIVE"_s, command);
+    // A sanitizer's runtime comes first in the program all the same.
+    environment.insert(u"ASAN_OPTIONS"_s,
+                       environment.value(u"ASAN_OPTIONS"_s) + u":verify_asan_link_order=0"_s);
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(LIKOZOR_PROGRAM), {});
+    QVERIFY(program.waitForStarted());
+    QByteArray said;
+    const auto hasSaid = [&](const char* line) {
+        said += program.readAllStandardOutput();
+        return said.contains(line) || program.state() != QProcess::Running;
+    };
+    std::optional<PausedScheduler> paused;
+    // The survey takes a while in a sanitizer build.
+    TRY_VERIFY_WITH_TIMEOUT(hasSaid("command\n"), 60000);
+    if (where == u"stopped"_s)
+        paused.emplace();
+    program.write("go\n");
+    TRY_VERIFY(hasSaid(where == u"dialog"_s ? "modal " : "waiting\n"));
+    if (where.endsWith(u", job"_s)) {
+        TRY_VERIFY_WITH_TIMEOUT(!jobs().isEmpty() || program.state() != QProcess::Running, 20000);
+        if (where.startsWith(u"stopped"_s))
+            paused.emplace();
+    }
+    QVERIFY(!paused || paused->paused());
+    QVERIFY2(program.state() == QProcess::Running, said.constData());
+
+    ::kill(pid_t(program.processId()), signal);
+    QElapsedTimer ending;
+    ending.start();
+    // A job made is cancelled by a scheduler that goes on while the program ends; one that
+    // stays stopped until after the program has gone drops what the program sent it.
+    if (where == u"stopped, job"_s)
+        paused->resume();
+    const bool ended = program.waitForFinished(endsWithinMs());
+    const qint64 took = ending.elapsed();
+    paused.reset();
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    QVERIFY2(ended, "still running 5 s after the signal");
+    qInfo("ended %lld ms after the signal", took);
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    // The job it began, if it began one, is cancelled once the scheduler has taken the
+    // cancel, and nothing came out.
+    if (where.endsWith(u", job"_s))
+        QVERIFY(!jobs().isEmpty());
+    TRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QList<Job> all = jobs();
+            return std::all_of(all.begin(), all.end(),
+                               [](const Job& job) { return job.state >= IPP_JSTATE_STOPPED; });
+        }(),
+        15000);
+    for (const Job& job : jobs())
+        QVERIFY2(job.state == IPP_JSTATE_CANCELED || job.state == IPP_JSTATE_ABORTED,
+                 qPrintable(u"job %1 is left in state %2"_s.arg(job.id).arg(int(job.state))));
+}
+
+void TestCupsPrint::aSecondSignalEndsTheProgramAtOnce()
+{
+    // While the first is carried out (the print on its way settling its job over a far link),
+    // a second signal is not swallowed: the process ends by it.
+    QVERIFY(addQueue(First));
+    QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
+    const SlowLink slow({u"--latency"_s, u"1"_s});
+    QVERIFY(slow.ready());
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(LIKOZOR_PRINT_THEN_END), {});
+    QVERIFY(program.waitForStarted());
+    TRY_VERIFY_WITH_TIMEOUT(!jobs().isEmpty() || program.state() != QProcess::Running, 20000);
+    QCOMPARE(program.state(), QProcess::Running);
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ::kill(pid_t(program.processId()), SIGINT);
+    QElapsedTimer ending;
+    ending.start();
+    QVERIFY(program.waitForFinished(endsWithinMs()));
+    qInfo("ended %lld ms after the second signal", ending.elapsed());
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+    // Well before the first signal's own end, which waits for the job's cancel over the link.
+    QVERIFY2(ending.elapsed() < 1000, qPrintable(u"%1 ms"_s.arg(ending.elapsed())));
 }
 
 void TestCupsPrint::aJobCutOffOnItsWayNeverPrints()
@@ -1250,7 +1484,7 @@ void TestCupsPrint::aJobCutOffOnItsWayNeverPrints()
     }
     watch.stop();
     QVERIFY(paused && paused->paused());
-    QVERIFY2(timer.elapsed() < NoHang, qPrintable(u"%1 ms"_s.arg(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < noHang(), qPrintable(u"%1 ms"_s.arg(timer.elapsed())));
     paused.reset();
     // The scheduler takes the rest of the document, as the link still holds it: once the link
     // has passed all of it on, the scheduler answers about the job with the whole of it.
@@ -1794,7 +2028,7 @@ void TestCupsPrint::warnsWhenTheSchedulerHasGone()
     QElapsedTimer timer;
     timer.start();
     QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
-    QVERIFY2(timer.elapsed() < NoHang, qPrintable(u"%1 ms"_s.arg(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < noHang(), qPrintable(u"%1 ms"_s.arg(timer.elapsed())));
     QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
     QCOMPARE(sheet.labels.at(18).caption, u"глазами."_s);
 }

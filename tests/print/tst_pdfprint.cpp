@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <optional>
@@ -55,6 +56,8 @@ private Q_SLOTS:
     void warnsWithoutPrinting();
     void setupWritesTheChoiceIntoTheSettingsOfTheRun();
     void printsOrWarnsWhenTheChosenFolderIsReadOnly();
+    void neverWritesThroughAnotherUsersLinkInASharedFolder_data();
+    void neverWritesThroughAnotherUsersLinkInASharedFolder();
     void setupCancelledLeavesTheSettingsAsTheyWere_data();
     void setupCancelledLeavesTheSettingsAsTheyWere();
     void setupAsksNeitherRangeNorCopies();
@@ -429,6 +432,71 @@ void TestPdfPrint::printsOrWarnsWhenTheChosenFolderIsReadOnly()
         QVERIFY(!QFileInfo(file).exists());
         QCOMPARE(sheet.labels.at(18).caption, u"глазами."_s);
     }
+}
+
+void TestPdfPrint::neverWritesThroughAnotherUsersLinkInASharedFolder_data()
+{
+    // Where the link lies (a folder everyone writes to, sticky as /tmp, or the user's own),
+    // whose it is, and whether it names the file or a folder on the way to it.
+    QTest::addColumn<bool>("sharedFolder");
+    QTest::addColumn<bool>("anotherUsers");
+    QTest::addColumn<bool>("toFolder");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("another user's link to the file, in a shared folder")
+        << true << true << false << false;
+    QTest::newRow("another user's link to a folder on the way, in a shared folder")
+        << true << true << true << false;
+    QTest::newRow("the user's own link in a shared folder") << true << false << false << true;
+    QTest::newRow("another user's link in a folder of the user's")
+        << false << true << false << true;
+}
+
+void TestPdfPrint::neverWritesThroughAnotherUsersLinkInASharedFolder()
+{
+    QFETCH(bool, sharedFolder);
+    QFETCH(bool, anotherUsers);
+    QFETCH(bool, toFolder);
+    QFETCH(bool, printed);
+    if (anotherUsers && geteuid() != 0)
+        QSKIP("giving a link to another user needs root");
+    const QTemporaryDir dir;
+    // The user's own file, readable by the user alone, in a folder of the user's.
+    const QString privateFolder = dir.filePath(u"private"_s);
+    QVERIFY(QDir().mkpath(privateFolder));
+    const QString own = QDir(privateFolder).filePath(u"notes.pdf"_s);
+    QFile file(own);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("the user's own");
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+
+    const QString folder = dir.filePath(u"folder"_s);
+    QVERIFY(QDir().mkpath(folder));
+    if (sharedFolder)
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const QString link = QDir(folder).filePath(toFolder ? u"docs"_s : u"sheet.pdf"_s);
+    QVERIFY(QFile::link(toFolder ? privateFolder : own, link));
+    // nobody's
+    if (anotherUsers)
+        QCOMPARE(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+    const QString chosen = toFolder ? QDir(link).filePath(u"notes.pdf"_s) : link;
+
+    print::Printing printing;
+    printing.setSettings(toFile(chosen));
+    sheet::SheetValue sheet = templatesheet::composed();
+    std::optional<WarningCatcher> warning;
+    if (!printed)
+        warning.emplace();
+    QCOMPARE(printing.printResult(sheet, templatesheet::takeCaptions(sheet)), printed);
+    QVERIFY(QFileInfo(link).isSymLink());
+    if (printed) {
+        QCOMPARE(pdftools::readText(own).size(), 1);
+        return;
+    }
+    QVERIFY2(warning->problem().isEmpty(), qPrintable(warning->problem()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("the user's own"));
+    QCOMPARE(sheet.labels.at(18).caption, u"глазами."_s);
 }
 
 void TestPdfPrint::setupCancelledLeavesTheSettingsAsTheyWere_data()

@@ -199,6 +199,8 @@ void TestPrintResult::leavesThePrintServiceAloneUntilAskedToPrint()
 
     // The print to the default queue asks the service, hears nothing and gives up.
     m_main->printing().setSettings({});
+    // Its first contact in the run: the silence limit allows for a far link.
+    const qint64 bound = print::Conversation::silenceMsNow() + print::Conversation::MarginMs + 2000;
     QElapsedTimer printing;
     printing.start();
     {
@@ -209,8 +211,7 @@ void TestPrintResult::leavesThePrintServiceAloneUntilAskedToPrint()
     const qint64 took = printing.elapsed();
     QVERIFY(connections >= 1);
     QVERIFY(printServiceMapped());
-    QVERIFY2(took < print::SilenceMs + print::Conversation::MarginMs + 2000,
-             qPrintable(u"the print gave up after %1 ms"_s.arg(took)));
+    QVERIFY2(took < bound, qPrintable(u"the print gave up after %1 ms"_s.arg(took)));
     QCOMPARE(closingWord().caption(), u"глазами."_s);
     TRY_VERIFY(m_main->PrintResult->isEnabled());
 }
