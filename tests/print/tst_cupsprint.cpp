@@ -164,13 +164,14 @@ constexpr qint64 LongestStill = 100;
 class SlowLink
 {
 public:
-    explicit SlowLink(const QStringList& how)
+    // `socket`: the address of a link that went before, as one that comes back.
+    explicit SlowLink(const QStringList& how, const QString& socket = {})
     {
         const QString root = qEnvironmentVariable("LIKOZOR_CUPS_ROOT");
         // Each link is a service of its own address, as a far server is, whose round trip
         // the program learns afresh.
         static int links = 0;
-        m_socket = QDir(root).filePath(u"slow-%1.sock"_s.arg(++links));
+        m_socket = socket.isEmpty() ? QDir(root).filePath(u"slow-%1.sock"_s.arg(++links)) : socket;
         m_link.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_link.start(u"python3"_s, QStringList{QStringLiteral(LIKOZOR_SLOW_LINK), m_socket,
                                                qEnvironmentVariable("CUPS_SERVER")} +
@@ -188,6 +189,7 @@ public:
     Q_DISABLE_COPY_MOVE(SlowLink)
 
     bool ready() const { return m_ready; }
+    QString socket() const { return m_socket; }
     // Every connection the link has taken has ended, all that was sent on it passed on; false
     // if that is not so within the time given.
     bool waitForAllEnded(int ms)
@@ -1239,16 +1241,26 @@ void TestCupsPrint::warnsWhenACallNeverEndsWhileTheSchedulerAnswers()
     const qint64 bound = print::OverallMs + print::Conversation::MarginMs + 2000;
     QElapsedTimer timer;
     timer.start();
-    {
+    qint64 said = -1;
+    if (setup) {
+        // Setup opens at once and says in itself that the service does not answer.
+        forms::Modal::setNextAnswer([&](QDialog& dialog) {
+            QLabel* line = statusOf(dialog);
+            if (line && QTest::qWaitFor([&] { return line->text().contains(u"не отвечает"_s); },
+                                        int(bound)))
+                said = timer.elapsed();
+            return setupdriver::press(dialog, QDialogButtonBox::Cancel);
+        });
+        QVERIFY(!printing.printerSetup());
+        QVERIFY2(said >= 0, "setup never said that the service does not answer");
+    } else {
         WarningCatcher warning;
-        if (setup)
-            QVERIFY(!printing.printerSetup());
-        else
-            QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
+        QVERIFY(!printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
         QVERIFY2(warning.problem().isEmpty(), qPrintable(warning.problem()));
+        said = timer.elapsed();
     }
-    qInfo("the warning after %lld ms", timer.elapsed());
-    QVERIFY2(timer.elapsed() < bound, qPrintable(u"%1 ms"_s.arg(timer.elapsed())));
+    qInfo("said after %lld ms", said);
+    QVERIFY2(said < bound, qPrintable(u"%1 ms"_s.arg(said)));
     // The print's work ends once given up, and made no job; setup's listing may go on a while
     // by itself, and makes none.
     if (!setup)
@@ -1466,6 +1478,7 @@ void TestCupsPrint::aJobCutOffOnItsWayNeverPrints()
     QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
     std::optional<SlowLink> slow(std::in_place, QStringList{u"--upload"_s, u"8000"_s});
     QVERIFY(slow->ready());
+    const QString address = slow->socket();
     print::Printing printing;
     sheet::SheetValue sheet = templatesheet::composed();
     std::optional<PausedScheduler> paused;
@@ -1580,6 +1593,7 @@ void TestCupsPrint::cancelsItsOwnJobThatItCouldNotSettle()
     QVERIFY(run(u"lpadmin"_s, {u"-d"_s, First}));
     std::optional<SlowLink> slow(std::in_place, QStringList{u"--upload"_s, u"8000"_s});
     QVERIFY(slow->ready());
+    const QString address = slow->socket();
     print::Printing printing;
     sheet::SheetValue sheet = templatesheet::composed();
     QTimer watch;
@@ -1600,7 +1614,7 @@ void TestCupsPrint::cancelsItsOwnJobThatItCouldNotSettle()
     QCOMPARE(cut.size(), 1);
     QCOMPARE(cut.first().state, IPP_JSTATE_HELD);
 
-    const SlowLink back({});
+    const SlowLink back({}, address);
     QVERIFY(back.ready());
     QVERIFY(printing.printResult(sheet, templatesheet::takeCaptions(sheet)));
     TRY_VERIFY([&] {
