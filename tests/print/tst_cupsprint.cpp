@@ -586,10 +586,16 @@ void TestCupsPrint::warnsAtOnceWhenTheServiceDoesNotAnswer()
     const QString changed = captionsChanged(before, sheet);
     QVERIFY2(changed.isEmpty(), qPrintable(changed));
     // Nothing came out of the print that failed: once its work has ended, it sends nothing
-    // more, and the scheduler, answering now, has no job of it; a job that came later would be
-    // a second one beside the next print's.
+    // more, and the scheduler, answering now, has no job of it that prints. A job it asked
+    // for as the scheduler stopped is made once the scheduler goes on, and cancelled, or left
+    // held where the cancel could not reach it (the next print cancels it then).
     QVERIFY(print::Conversation::waitForAll(10000));
-    QCOMPARE(jobs().size(), 0);
+    for (const Job& job : jobs()) {
+        QVERIFY2(job.state == IPP_JSTATE_CANCELED || job.state == IPP_JSTATE_ABORTED ||
+                     job.state == IPP_JSTATE_HELD,
+                 qPrintable(u"job %1 in state %2"_s.arg(job.id).arg(int(job.state))));
+        m_lastOldJob = qMax(m_lastOldJob, job.id);
+    }
     QVERIFY(printing.printResult(sheet, takeCaption));
     const Job job = waitForOnlyJob();
     QCOMPARE(job.queue, First);
