@@ -71,10 +71,12 @@ private:
     void fitToBox();
     // Weekend days and the days of the months around stay readable under the desktop's scheme.
     void followScheme();
+    void markWeekends();
 
     KeyFilter* m_keys = nullptr;
     QWidget* m_table = nullptr;
     QWidget* m_navigationBar = nullptr;
+    QColor m_weekend;  // the weekend days' colour, on the days' background
     QSize m_arrowSize; // the style's, before any fitting
     bool m_fitting = false;
     QSpinBox* m_yearEditor = nullptr;

@@ -251,8 +251,9 @@ QRect scaled(const QRect& rect, double scale)
         QPoint(qRound((rect.right() + 1) * scale) - 1, qRound((rect.bottom() + 1) * scale) - 1));
 }
 
-// The calendar's days as drawn: ordinary days read as text, the weekends and the days of the
-// months around at 3:1 at least, each of those two apart from the ordinary days' colour.
+// The calendar's days as drawn, each keeping its meaning: every day reads as text on its face,
+// the days of the months around stand out less than this month's, and the weekends are told
+// apart from the weekdays and from the days around (1.5:1, or 30 in the a*b* plane).
 QString calendarFaults(QWidget* form, wizard::MonthView* calendar, double* lowest)
 {
     const QImage image = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -261,9 +262,20 @@ QString calendarFaults(QWidget* form, wizard::MonthView* calendar, double* lowes
     const QAbstractItemModel* model = table->model();
     QString failures;
     *lowest = 21;
-    QList<QColor> ordinary;
-    QList<std::pair<QString, QColor>> marked;
-    const QColor base = calendar->palette().color(QPalette::Base);
+    enum Kind
+    {
+        Ordinary,
+        Weekend,
+        Around
+    };
+    const QString kindNames[] = {u"ordinary"_s, u"weekend"_s, u"another month"_s};
+    // Of each kind, the stroke that stands out most from its face, and that face.
+    struct Strongest
+    {
+        QString name;
+        QColor ink, background;
+        double ratio = 0;
+    } strongest[3];
     for (int row = 1; row < model->rowCount(); ++row) {
         for (int column = 0; column < model->columnCount(); ++column) {
             const QModelIndex index = model->index(row, column);
@@ -276,33 +288,39 @@ QString calendarFaults(QWidget* form, wizard::MonthView* calendar, double* lowes
             const auto [background, ink] = backgroundAndInk(image, scaled(rect, scale));
             const double ratio = forms::contrastRatio(ink, background);
             *lowest = std::min(*lowest, ratio);
-            const bool weekend = column >= 5;
-            const QString name = u"%1 (%2)"_s.arg(day).arg(around    ? u"another month"_s
-                                                           : weekend ? u"weekend"_s
-                                                                     : u"ordinary"_s);
-            // A mark's one-pixel strokes reach its colour only in part: a tenth of slack.
-            const double wanted = around || weekend ? forms::MarkRatio - 0.1 : forms::ReadableRatio;
-            if (ratio < wanted)
+            const Kind kind = around ? Around : column >= 5 ? Weekend : Ordinary;
+            const QString name = u"%1 (%2)"_s.arg(day).arg(kindNames[kind]);
+            // A single day is measured at its own strongest stroke, which a thin digit
+            // smoothed across two pixels may not bring to its colour.
+            if (ratio < forms::MarkRatio)
                 failures += u"\n  %1 %2 on %3: %4:1"_s.arg(name, ink.name(), background.name())
                                 .arg(ratio, 0, 'f', 2);
-            if (around || weekend)
-                marked.append({name, ink});
-            else
-                ordinary.append(ink);
+            if (ratio > strongest[kind].ratio)
+                strongest[kind] = {name, ink, background, ratio};
         }
     }
-    // Measured on smoothed strokes: the grab's colours lie a little nearer each other.
-    constexpr double apart = forms::ApartDistance * 0.75;
-    // The ordinary days' colour: the stroke that stands out most among them.
-    QColor usual = ordinary.value(0);
-    for (const QColor& ink : std::as_const(ordinary)) {
-        if (forms::contrastRatio(ink, base) > forms::contrastRatio(usual, base))
-            usual = ink;
+    // Each kind's colour, at the strongest stroke of all its days, reads as text.
+    for (const Strongest& kind : strongest) {
+        if (kind.ratio < forms::ReadableRatio)
+            failures += u"\n  %1 %2 on %3, the strongest of its kind: %4:1"_s
+                            .arg(kind.name, kind.ink.name(), kind.background.name())
+                            .arg(kind.ratio, 0, 'f', 2);
     }
-    for (const auto& [name, ink] : std::as_const(marked)) {
-        if (forms::colourDistance(ink, usual) < apart)
-            failures +=
-                u"\n  %1 %2 looks like an ordinary day's %3"_s.arg(name, ink.name(), usual.name());
+    const Strongest& ordinary = strongest[Ordinary];
+    const Strongest& weekend = strongest[Weekend];
+    const Strongest& around = strongest[Around];
+    if (around.ratio >= ordinary.ratio)
+        failures +=
+            u"\n  %1 %2 (%3:1) is no dimmer than %4 %5 (%6:1)"_s.arg(around.name, around.ink.name())
+                .arg(around.ratio, 0, 'f', 2)
+                .arg(ordinary.name, ordinary.ink.name())
+                .arg(ordinary.ratio, 0, 'f', 2);
+    for (const Strongest* other : {&ordinary, &around}) {
+        if (!forms::distinct(weekend.ink, other->ink))
+            failures += u"\n  %1 %2 looks like %3 %4 (%5:1, %6 apart in a*b*)"_s
+                            .arg(weekend.name, weekend.ink.name(), other->name, other->ink.name())
+                            .arg(forms::contrastRatio(weekend.ink, other->ink), 0, 'f', 2)
+                            .arg(forms::hueDistance(weekend.ink, other->ink), 0, 'f', 1);
     }
     return failures;
 }
