@@ -363,34 +363,20 @@ void MonthView::fitToBox()
     const double design = font().pointSizeF();
     constexpr double smallest = 6;
 
-    // The bar: from the calendar's font down, a quarter point at a time, to nine tenths of
-    // it; then the arrows smaller, to half their size; then the font again, until the arrows
-    // and the buttons with the longest month's name fit across. Its layout answers only later,
-    // so its buttons are summed here.
+    // The bar: by its text alone, from the calendar's font down a quarter point at a time,
+    // until its buttons with the longest month's name fit across. Its arrows stay as the style
+    // draws them. Its layout answers only later, so its buttons are summed here.
     const QList<QToolButton*> buttons = m_navigationBar->findChildren<QToolButton*>();
     const QList<QWidget*> barParts(buttons.cbegin(), buttons.cend());
-    using forms::qtinternals::CalendarButton;
-    QToolButton* month = forms::qtinternals::calendarButton(*this, CalendarButton::Month);
-    QList<QToolButton*> arrows;
-    for (const CalendarButton side : {CalendarButton::PreviousMonth, CalendarButton::NextMonth}) {
-        if (QToolButton* arrow = forms::qtinternals::calendarButton(*this, side))
-            arrows.append(arrow);
-    }
-    if (m_arrowSize.isEmpty() && !arrows.isEmpty())
-        m_arrowSize = arrows.first()->iconSize();
-    std::vector<std::pair<double, int>> steps; // font size, arrow size
-    for (double size = design; size > design * 0.9; size -= 0.25)
-        steps.emplace_back(size, m_arrowSize.width());
-    for (int arrow = m_arrowSize.width(); arrow >= m_arrowSize.width() / 2; arrow -= 2)
-        steps.emplace_back(design * 0.9, arrow);
-    for (double size = design * 0.9 - 0.25; size >= smallest; size -= 0.25)
-        steps.emplace_back(size, m_arrowSize.width() / 2);
+    QToolButton* month =
+        forms::qtinternals::calendarButton(*this, forms::qtinternals::CalendarButton::Month);
+    std::vector<double> steps;
+    for (double size = design; size >= smallest; size -= 0.25)
+        steps.push_back(size);
     const QLayout* bar = m_navigationBar->layout();
     int barHeight = 0;
-    for (const auto& [size, arrow] : steps) {
+    for (const double size : steps) {
         setPointSize(barParts, size);
-        for (QToolButton* button : std::as_const(arrows))
-            button->setIconSize(QSize(arrow, arrow));
         int barWidth = 0;
         int shown = 0;
         barHeight = 0;
