@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QStyleOption>
 #include <QToolBar>
 #include <QToolButton>
@@ -45,25 +44,6 @@ QColor faceOf(const QWidget* widget, const QStyleOption* option)
     return option->palette.color(QPalette::Window);
 }
 
-// The outline drawn where the style's own would not show: the palette's shadow colour made to
-// read against the face.
-QColor outlineColour(const QStyleOption* option, const QColor& face)
-{
-    // Aimed at 4.5:1, so that a smoothed ring's pixels still read at 3:1.
-    return forms::readableApart(option->palette.color(QPalette::Dark), {face}, {},
-                                forms::ReadableRatio, forms::MarkRatio);
-}
-
-// A rectangle's outline as four bands a pixel wide, filled whole: at a fractional scale each
-// covers at least one device pixel, where a hairline on the edge may cover none.
-void outlineBands(QPainter* painter, const QRect& rect, const QColor& colour)
-{
-    painter->fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), colour);
-    painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), colour);
-    painter->fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), colour);
-    painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), colour);
-}
-
 QString keyOf(int element, const QStyleOption* option, const QColor& face, double ratio)
 {
     return u"%1 %2x%3 %4 %5 %6 %7"_s.arg(element)
@@ -75,177 +55,195 @@ QString keyOf(int element, const QStyleOption* option, const QColor& face, doubl
         .arg(ratio);
 }
 
-} // namespace
-
-template <typename Draw>
-bool IconCacheStyle::standsOut(const QString& key, const QStyleOption* option, const QColor& face,
-                               Draw draw) const
+// How much the outline of what is drawn on the face stands out from it: along every row and
+// column, from either end, the first few pixels that are not the face, as the eye meets the
+// shape's edge. Most edges must reach it: the figure is their median, as a small circle's
+// smoothed arcs reach their colour only in part.
+double edgeRatio(const QImage& image, const QColor& face, int depth)
 {
-    const auto found = m_standsOut.constFind(key);
-    if (found != m_standsOut.constEnd())
-        return *found;
-    // Drawn alone onto the face, then measured: the pixel that stands out most from it.
-    const double ratio = qApp->devicePixelRatio();
-    QImage image(option->rect.size() * ratio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(face);
-    {
-        QPainter painter(&image);
-        painter.translate(-option->rect.topLeft());
-        draw(&painter);
-    }
-    double best = 1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            best = std::max(best, forms::contrastRatio(QColor(line[x]), face));
-    }
-    // With a margin: smoothed edges and gradients read a little lower where they are drawn.
-    const bool result = best >= forms::MarkRatio + 0.5;
-    m_standsOut.insert(key, result);
-    return result;
-}
-
-namespace {
-
-// The most a pixel of the image stands out from the face.
-double standingOut(const QImage& image, const QColor& face)
-{
-    double best = 1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            best = std::max(best, forms::contrastRatio(QColor(line[x]), face));
-    }
-    return best;
-}
-
-// The image with its lines made the given times further from the face: the style's own
-// drawing, its shapes and smoothing kept, darker or lighter. The colour at its middle is the
-// drawing's own face (an indicator's white, the face a box's text is on) and is left as it
-// is. With a ring, only that many pixels along the edges count.
-QImage strengthened(const QImage& image, const QColor& face, double times, int ring)
-{
-    const QRgb own = image.pixel(image.rect().center());
-    QImage result = image;
-    const auto apart = [times](int value, int from) {
-        return std::clamp(int(std::lround(from + (value - from) * times)), 0, 255);
-    };
-    const QRect inside = ring > 0 ? result.rect().adjusted(ring, ring, -ring, -ring) : QRect();
-    for (int y = 0; y < result.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < result.width(); ++x) {
-            const QRgb pixel = line[x];
-            if (inside.contains(x, y) || forms::colourDistance(QColor(pixel), QColor(own)) < 4)
+    const QRgb plain = face.rgb();
+    QList<double> edges;
+    const auto walk = [&](QPoint at, QPoint step, int length) {
+        for (int index = 0; index < length; ++index, at += step) {
+            if (image.pixel(at) == plain)
                 continue;
-            line[x] = qRgb(apart(qRed(pixel), face.red()), apart(qGreen(pixel), face.green()),
-                           apart(qBlue(pixel), face.blue()));
+            double best = 1;
+            for (int inward = 0; inward < depth && index + inward < length; ++inward)
+                best = std::max(
+                    best, forms::contrastRatio(QColor(image.pixel(at + step * inward)), face));
+            edges.append(best);
+            return;
         }
+    };
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
+        walk(QPoint(0, y), QPoint(1, 0), width);
+        walk(QPoint(width - 1, y), QPoint(-1, 0), width);
     }
-    return result;
+    for (int x = 0; x < width; ++x) {
+        walk(QPoint(x, 0), QPoint(0, 1), height);
+        walk(QPoint(x, height - 1), QPoint(0, -1), height);
+    }
+    if (edges.isEmpty())
+        return 1;
+    std::sort(edges.begin(), edges.end());
+    return edges.at(edges.size() / 2);
+}
+
+// A colour of the given one's hue and saturation at another's lightness.
+QColor atLightnessOf(const QColor& colour, const QColor& lightness)
+{
+    const QColor hsl = colour.toHsl();
+    return QColor::fromHslF(std::max(0.0f, hsl.hslHueF()), hsl.hslSaturationF(),
+                            lightness.toHsl().lightnessF())
+        .toRgb();
 }
 
 } // namespace
 
-const IconCacheStyle::Look& IconCacheStyle::lookOf(PrimitiveElement element,
-                                                   const QStyleOption* option, QPainter* painter,
-                                                   const QWidget* widget, const QColor& face) const
+QPalette IconCacheStyle::readablePalette(PrimitiveElement element, const QStyleOption* option,
+                                         QPainter* painter, const QWidget* widget,
+                                         const QColor& face) const
 {
-    // Worked out in the device pixels it lands on, so that an image drawn back covers them one
-    // to one, at a fractional scale too: the key holds the scale and where in a pixel it starts.
+    // Worked out in the device pixels it lands on, at the painter's scale and where in a pixel
+    // it starts: at a fractional scale its lines are smoothed by that.
     const QTransform toDevice = painter->deviceTransform();
+    const double scale = toDevice.m11();
     const QRectF exact = toDevice.mapRect(QRectF(option->rect));
     const QRect device = exact.toAlignedRect();
     const QPointF offset = exact.topLeft() - QPointF(device.topLeft());
+    // One palette for every state a user moves the control through (ticked, focused, pressed),
+    // so that its outline keeps its colour from one to the next; a disabled control has its own.
+    const bool choice = element != PE_PanelLineEdit;
+    const QStyle::State moving =
+        State_HasFocus | State_KeyboardFocusChange | State_MouseOver |
+        (choice ? State_On | State_Off | State_NoChange | State_Sunken : State_None);
+    QStyleOption keyed = *option;
+    keyed.state &= ~moving;
     const QString key =
-        keyOf(element, option, face, toDevice.m11()) + u" %1 %2"_s.arg(offset.x()).arg(offset.y());
-    auto found = m_looks.constFind(key);
-    if (found != m_looks.constEnd())
+        keyOf(element, &keyed, face, scale) + u" %1 %2"_s.arg(offset.x()).arg(offset.y());
+    const auto found = m_palettes.constFind(key);
+    if (found != m_palettes.constEnd())
         return *found;
-    QImage image(device.size(), QImage::Format_RGB32);
-    image.fill(face);
-    {
-        QPainter drawn(&image);
-        drawn.translate(offset);
-        drawn.scale(toDevice.m11(), toDevice.m22());
-        drawn.translate(-option->rect.topLeft());
-        QProxyStyle::drawPrimitive(element, option, &drawn, widget);
-    }
-    // Measured: the pixel that stands out most from the face, with a margin, as smoothed
-    // edges and gradients read a little lower where they are drawn.
-    constexpr double wanted = forms::MarkRatio + 0.5;
-    Look look;
-    if (standingOut(image, face) < wanted) {
-        look.how = Look::Outlined;
-        // The style's own outline, where it drew one, made bolder, up to eight times; of a text
-        // box, its frame along the edges only.
-        const int ring = element == PE_PanelLineEdit ? int(std::ceil(3 * toDevice.m11())) : 0;
-        for (double times = 1.25; times <= 8; times += 0.25) {
-            QImage bolder = strengthened(image, face, times, ring);
-            // Aimed higher: the line itself, not one pixel of it, must then read at 3:1.
-            if (standingOut(bolder, face) >= forms::ReadableRatio + 0.5) {
-                look.how = Look::Strengthened;
-                look.image = bolder;
-                break;
+    const QSize size = device.size();
+    const int depth = std::max(3, int(std::ceil(3 * scale)));
+    const auto edgeIn = [&](const QPalette& palette, QStyle::State state) {
+        // Of the device's pixel ratio, as a style may draw by it.
+        QImage image(size, QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        image.fill(face);
+        QStyleOption* drawn = nullptr;
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+        QStyleOptionButton buttonOption;
+        QStyleOptionFrame frameOption;
+        QStyleOption plainOption;
+        if (button) {
+            buttonOption = *button;
+            drawn = &buttonOption;
+        } else if (frame) {
+            frameOption = *frame;
+            drawn = &frameOption;
+        } else {
+            plainOption = *option;
+            drawn = &plainOption;
+        }
+        drawn->palette = palette;
+        drawn->state = state;
+        QPainter onImage(&image);
+        onImage.setRenderHints(painter->renderHints());
+        onImage.translate(offset / scale - QPointF(option->rect.topLeft()));
+        QProxyStyle::drawPrimitive(element, drawn, &onImage, widget);
+        onImage.end();
+        return edgeRatio(image, face, depth);
+    };
+    const QStyle::State still = keyed.state | (choice ? State_Off : State_None);
+    QList<QStyle::State> states{still, still | State_HasFocus | State_KeyboardFocusChange};
+    if (choice)
+        states += {(still & ~State_Off) | State_On, still | State_Sunken,
+                   (still & ~State_Off) | State_On | State_HasFocus | State_KeyboardFocusChange};
+    const auto edgeWith = [&](const QPalette& palette) {
+        double least = 21;
+        for (const QStyle::State state : std::as_const(states))
+            least = std::min(least, edgeIn(palette, state));
+        return least;
+    };
+    // Most of the edge, smoothed, at 3:1 with a small margin: the core of a line reads higher.
+    constexpr double wanted = forms::MarkRatio + 0.25;
+    QPalette result = option->palette;
+    double reached = edgeWith(result);
+    if (reached < wanted) {
+        // The colours styles draw outlines from, more of them in turn, each set to a grey
+        // further from the face until the style's own outline reads: the frame's shadows
+        // (Windows), the face the outline is a shade of (Fusion), the text it is mixed with
+        // (Breeze), the highlight a focused outline is drawn in (in its own hue), and last the
+        // lit sides of a sunken frame. Where none reads, the one that stands out most.
+        const QList<QPalette::ColorRole> roles{
+            QPalette::Dark,       QPalette::Shadow,    QPalette::Mid,   QPalette::Window,
+            QPalette::WindowText, QPalette::Highlight, QPalette::Light, QPalette::Midlight};
+        const int firstSet = 3;
+        const bool darker =
+            forms::contrastRatio(face, Qt::black) >= forms::contrastRatio(face, Qt::white);
+        const QColor highlight = option->palette.color(QPalette::Highlight);
+        for (int count = firstSet; count <= roles.size() && reached < wanted; ++count) {
+            if (count == roles.size() - 1)
+                continue; // the two lit sides go together
+            for (int step = 1; step <= 20 && reached < wanted; ++step) {
+                const double lightness =
+                    std::clamp(face.lightnessF() + (darker ? -step : step) * 0.05, 0.0, 1.0);
+                const QColor grey = QColor::fromHslF(0, 0, float(lightness));
+                QPalette candidate = option->palette;
+                for (int index = 0; index < count; ++index) {
+                    const QPalette::ColorRole role = roles.at(index);
+                    const QColor colour =
+                        role == QPalette::Highlight ? atLightnessOf(highlight, grey) : grey;
+                    for (int group = 0; group < QPalette::NColorGroups; ++group)
+                        candidate.setColor(QPalette::ColorGroup(group), role, colour);
+                }
+                const double ratio = edgeWith(candidate);
+                if (ratio > reached + 0.05) {
+                    result = candidate;
+                    reached = ratio;
+                }
+                if (lightness <= 0 || lightness >= 1)
+                    break;
             }
         }
     }
-    return *m_looks.insert(key, look);
+    m_palettes.insert(key, result);
+    return result;
 }
 
 void IconCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                    QPainter* painter, const QWidget* widget) const
 {
-    const bool radio = element == PE_IndicatorRadioButton;
-    if (!radio && element != PE_IndicatorCheckBox && element != PE_PanelLineEdit) {
+    if (element != PE_IndicatorRadioButton && element != PE_IndicatorCheckBox &&
+        element != PE_PanelLineEdit) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    const QColor face = faceOf(widget, option);
-    const Look& look = lookOf(element, option, painter, widget, face);
-    if (look.how == Look::Strengthened) {
-        // Onto the device pixels it was made for; unsmoothed, so that its lines keep their
-        // colour where a fractional scale rounds them.
-        painter->save();
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-        const QRectF exact = painter->deviceTransform().mapRect(QRectF(option->rect));
-        const QRectF aligned(exact.toAlignedRect());
-        painter->drawImage(painter->deviceTransform().inverted().mapRect(aligned), look.image);
-        painter->restore();
+    // The style draws it, in its own shape, from a palette whose outline colours read on the
+    // face where the control's own would not.
+    const QPalette palette =
+        readablePalette(element, option, painter, widget, faceOf(widget, option));
+    if (palette.cacheKey() == option->palette.cacheKey() || palette == option->palette) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    QProxyStyle::drawPrimitive(element, option, painter, widget);
-    if (look.how == Look::AsDrawn)
-        return;
-    // Nothing drawn to make bolder (Fusion's outline on a black face): an outline of our own.
-    painter->save();
-    painter->setPen(outlineColour(option, face));
-    painter->setBrush(Qt::NoBrush);
-    if (radio) {
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->drawEllipse(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+    if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+        QStyleOptionButton readable = *button;
+        readable.palette = palette;
+        QProxyStyle::drawPrimitive(element, &readable, painter, widget);
+    } else if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
+        QStyleOptionFrame readable = *frame;
+        readable.palette = palette;
+        QProxyStyle::drawPrimitive(element, &readable, painter, widget);
     } else {
-        outlineBands(painter, option->rect, outlineColour(option, face));
+        QStyleOption readable = *option;
+        readable.palette = palette;
+        QProxyStyle::drawPrimitive(element, &readable, painter, widget);
     }
-    painter->restore();
-}
-
-void IconCacheStyle::drawControl(ControlElement element, const QStyleOption* option,
-                                 QPainter* painter, const QWidget* widget) const
-{
-    QProxyStyle::drawControl(element, option, painter, widget);
-    // The frame of a box of several lines; the box itself shows where its face stands out.
-    const auto* box = qobject_cast<const QPlainTextEdit*>(widget);
-    if (element != CE_ShapedFrame || !box)
-        return;
-    const QColor face = faceOf(widget, option);
-    const QColor inside = box->viewport()->palette().color(box->viewport()->backgroundRole());
-    if (forms::contrastRatio(inside, face) >= forms::MarkRatio ||
-        standsOut(keyOf(element, option, face, 1), option, face, [&](QPainter* drawn) {
-            QProxyStyle::drawControl(element, option, drawn, widget);
-        }))
-        return;
-    outlineBands(painter, option->rect, outlineColour(option, face));
 }
 
 void IconCacheStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QImage>
+#include <QPalette>
 #include <QProxyStyle>
 
 namespace app {
@@ -23,15 +24,13 @@ public:
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
 
-    // The outlines of check boxes, option buttons and text boxes, and the title of a child
-    // window, as the style draws them where they stand out at 3:1 from what surrounds them.
-    // Where they would not, the style's own drawing is made bolder (Breeze's pale outlines);
-    // where there is nothing to make bolder (Fusion's outlines on a black face) an outline is
-    // added, and a title in white on a light highlight is drawn again in a colour that reads.
+    // The outlines of check boxes, option buttons and text boxes, in every state, and the title
+    // of a child window, as the style draws them where they stand out at 3:1 from what
+    // surrounds them. Where they would not, the style draws them from a palette whose outline
+    // colours read (Breeze's pale outlines, Fusion's on a dark face), in its own shapes; a title
+    // in white on a light highlight is drawn again in a colour that reads.
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                             QPainter* painter, const QWidget* widget = nullptr) const override;
 
@@ -41,29 +40,14 @@ public:
                     const QWidget* widget = nullptr) const override;
 
 private:
-    // How an outlined primitive is drawn for one size, state, palette and face: as the base
-    // style draws it, as that drawing made bolder (the image), or with an outline added.
-    struct Look
-    {
-        enum How
-        {
-            AsDrawn,
-            Strengthened,
-            Outlined
-        } how = AsDrawn;
-        QImage image;
-    };
-    const Look& lookOf(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                       const QWidget* widget, const QColor& face) const;
-
-    // Whether what the base style draws for the key stands out; worked out once for each key.
-    template <typename Draw>
-    bool standsOut(const QString& key, const QStyleOption* option, const QColor& face,
-                   Draw draw) const;
+    // The palette an outlined primitive is drawn from for one size, state, palette and face:
+    // its own where its outline reads, else one whose outline colours do; worked out once.
+    QPalette readablePalette(PrimitiveElement element, const QStyleOption* option,
+                             QPainter* painter, const QWidget* widget, const QColor& face) const;
 
     mutable QHash<int, QIcon> m_icons;
     mutable QHash<QString, bool> m_standsOut;
-    mutable QHash<QString, Look> m_looks;
+    mutable QHash<QString, QPalette> m_palettes;
     // The colour beneath a title that had to be drawn again, by the same key.
     mutable QHash<QString, QColor> m_titleBehind;
 };

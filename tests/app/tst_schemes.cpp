@@ -17,6 +17,7 @@
 #include <wizard/questionpage.h>
 #include <wizard/testfrm.h>
 #include <wizard/testfrm7.h>
+#include <wizard/textbox.h>
 #include <wizard/wizard.h>
 
 #include <QAbstractItemModel>
@@ -38,6 +39,8 @@
 #include <QStyleOptionButton>
 #include <QTableView>
 #include <QTest>
+
+#include <array>
 
 using namespace Qt::StringLiterals;
 using forms::Forms;
@@ -399,6 +402,62 @@ QString outlineFaults(QWidget* form, double* lowest)
     return failures;
 }
 
+// How an outline stands out from the face, as the eye meets it: along every row and column of
+// the rectangle, from either end, the strongest of the first three pixels that are not the
+// face; the figure is their median: most of the edge must read, where a small circle's
+// smoothed arcs reach their colour only in part.
+double edgeRatio(const QImage& image, const QRect& rect, const QColor& face)
+{
+    QList<double> edges;
+    const auto walk = [&](QPoint at, QPoint step, int length) {
+        for (int index = 0; index < length; ++index, at += step) {
+            if (!image.rect().contains(at) || image.pixel(at) == face.rgb())
+                continue;
+            double best = 1;
+            for (int inward = 0; inward < 3 && index + inward < length; ++inward)
+                best = std::max(
+                    best, forms::contrastRatio(QColor(image.pixel(at + step * inward)), face));
+            edges.append(best);
+            return;
+        }
+    };
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        walk(QPoint(rect.left(), y), QPoint(1, 0), rect.width());
+        walk(QPoint(rect.right(), y), QPoint(-1, 0), rect.width());
+    }
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+        walk(QPoint(x, rect.top()), QPoint(0, 1), rect.height());
+        walk(QPoint(x, rect.bottom()), QPoint(0, -1), rect.height());
+    }
+    if (edges.isEmpty())
+        return 1;
+    std::sort(edges.begin(), edges.end());
+    return edges.at(edges.size() / 2);
+}
+
+// How far in from each of a rectangle's four corners, along its diagonal, the face shows before
+// the shape begins: 0 where the shape's corners are square, more where they are rounded.
+std::array<int, 4> cornerInsets(const QImage& image, const QRect& rect, const QColor& face)
+{
+    std::array<int, 4> insets{};
+    const std::pair<QPoint, QPoint> corners[] = {{rect.topLeft(), QPoint(1, 1)},
+                                                 {rect.topRight(), QPoint(-1, 1)},
+                                                 {rect.bottomLeft(), QPoint(1, -1)},
+                                                 {rect.bottomRight(), QPoint(-1, -1)}};
+    for (int corner = 0; corner < 4; ++corner) {
+        QPoint at = corners[corner].first;
+        int inset = 0;
+        // A corner's faintly smoothed pixel counts as the face.
+        while (inset < rect.height() / 2 && image.rect().contains(at) &&
+               forms::contrastRatio(QColor(image.pixel(at)), face) < 1.15) {
+            ++inset;
+            at += corners[corner].second;
+        }
+        insets[size_t(corner)] = inset;
+    }
+    return insets;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Scheme)
@@ -413,6 +472,8 @@ private Q_SLOTS:
 
     void everyTextReads_data();
     void everyTextReads();
+    void outlinesReadInEveryStateInTheStyleShape_data();
+    void outlinesReadInEveryStateInTheStyleShape();
     void sheetIsBlackOnWhiteAndAboutBoxKeepsItsColours_data();
     void sheetIsBlackOnWhiteAndAboutBoxKeepsItsColours();
     void lightSchemeKeepsTheDesignColours();
@@ -546,6 +607,158 @@ void TestSchemes::everyTextReads()
     m_main->AboutProgram_Click();
     QVERIFY(opened);
     qInfo("lowest ratios: %s", qPrintable(lowest.join(u", "_s)));
+    QVERIFY2(failures.isEmpty(), qPrintable(failures));
+}
+
+void TestSchemes::outlinesReadInEveryStateInTheStyleShape_data()
+{
+    addStyledSchemeRows();
+}
+
+// A check box, an option button and the two kinds of text box on a page's face, in each state
+// a user meets them, drawn by the program and by the style alone: each outline reads at 3:1
+// against the face, and where the style's own reads already the program draws it unchanged;
+// where it does not, the shape stays the style's, its corners where the style has them.
+void TestSchemes::outlinesReadInEveryStateInTheStyleShape()
+{
+    QFETCH(QString, style);
+    QFETCH(bool, desktop);
+    QFETCH(QPalette, colours);
+    fixture::useStyle(style);
+    if (!desktop)
+        QApplication::setPalette(colours);
+    // The style alone, outside the program's: a style the program stands over hands its
+    // parts back to the program to draw.
+    const std::unique_ptr<QStyle> own(QStyleFactory::create(style));
+    struct State
+    {
+        const char* name;
+        bool checked, focused, pressed, enabled;
+    };
+    const State states[] = {{"unchecked", false, false, false, true},
+                            {"checked", true, false, false, true},
+                            {"focused", false, true, false, true},
+                            {"checked, focused", true, true, false, true},
+                            {"pressed", false, false, true, true},
+                            {"disabled", false, false, false, false},
+                            {"checked, disabled", true, false, false, false}};
+    QString failures;
+    // Of each control, enabled and disabled: whether the style's own outline reads in every
+    // state a user moves it through, and the states the program drew otherwise.
+    std::array<bool, 8> ownReads;
+    ownReads.fill(true);
+    std::array<QString, 8> redrawn;
+    for (const State& state : states) {
+        // The program's drawing and the style's own, side by side on one face, and the
+        // style's own with its own colours, whose outlines show its shapes.
+        QWidget face;
+        face.setBackgroundRole(QPalette::Button);
+        face.setAutoFillBackground(true);
+        face.resize(696, 140);
+        auto* standard = new QWidget(&face);
+        standard->setGeometry(464, 0, 232, 140);
+        standard->setPalette(own->standardPalette());
+        standard->setBackgroundRole(QPalette::Button);
+        standard->setAutoFillBackground(true);
+        QList<QWidget*> controls[3];
+        for (int drawing = 0; drawing < 3; ++drawing) {
+            QWidget* parent = drawing == 2 ? standard : &face;
+            // On whole pixels at every scale, so that each drawing is smoothed alike.
+            const int left = drawing == 2 ? 12 : 12 + drawing * 232;
+            auto* check = new QCheckBox(u"Флажок"_s, parent);
+            auto* radio = new QRadioButton(u"Выбор"_s, parent);
+            radio->setAutoExclusive(false); // each drawing checked alike
+            auto* line = new QLineEdit(parent);
+            auto* box = new wizard::TextBox(60, parent);
+            check->setGeometry(left, 12, 200, 20);
+            radio->setGeometry(left, 36, 200, 20);
+            line->setGeometry(left, 60, 168, 20);
+            box->setGeometry(left, 88, 200, 36);
+            controls[drawing] = {check, radio, line, box};
+            for (QWidget* control : controls[drawing]) {
+                if (drawing > 0)
+                    control->setStyle(own.get());
+                control->setEnabled(state.enabled);
+                if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+                    button->setChecked(state.checked);
+                    button->setDown(state.pressed);
+                }
+            }
+        }
+        face.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&face));
+        if (state.focused) {
+            QApplication::setActiveWindow(&face);
+            TRY_VERIFY(face.isActiveWindow());
+            face.setAttribute(Qt::WA_KeyboardFocusChange);
+        }
+        const QColor faces[] = {face.palette().color(QPalette::Button),
+                                face.palette().color(QPalette::Button),
+                                standard->palette().color(QPalette::Button)};
+        for (int index = 0; index < 4; ++index) {
+            QImage images[3];
+            QRect rects[3];
+            for (int drawing = 0; drawing < 3; ++drawing) {
+                QWidget* control = controls[drawing].at(index);
+                if (state.focused) {
+                    control->setFocus(Qt::TabFocusReason);
+                    TRY_VERIFY(control->hasFocus());
+                }
+                images[drawing] = face.grab().toImage().convertToFormat(QImage::Format_RGB32);
+                QRect rect(QPoint(), control->size());
+                if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+                    QStyleOptionButton option;
+                    option.initFrom(button);
+                    rect = control->style()->subElementRect(qobject_cast<QRadioButton*>(button)
+                                                                ? QStyle::SE_RadioButtonIndicator
+                                                                : QStyle::SE_CheckBoxIndicator,
+                                                            &option, button);
+                }
+                rects[drawing] = scaled(QRect(control->mapTo(&face, rect.topLeft()), rect.size()),
+                                        images[drawing].devicePixelRatio());
+            }
+            const QString name = u"%1 %2"_s.arg(
+                QString::fromLatin1(state.name),
+                QString::fromLatin1(controls[0].at(index)->metaObject()->className()));
+            const double ratio = edgeRatio(images[0], rects[0].adjusted(-1, -1, 1, 1), faces[0]);
+            if (ratio < forms::MarkRatio)
+                failures += u"\n  %1: outline %2:1"_s.arg(name).arg(ratio, 0, 'f', 2);
+            // Well clear of what the program takes as reading, measured at another size.
+            const size_t kind = size_t(index) + (state.enabled ? 0 : 4);
+            ownReads[kind] = ownReads[kind] && edgeRatio(images[1], rects[1].adjusted(-1, -1, 1, 1),
+                                                         faces[1]) >= forms::MarkRatio + 1;
+            if (images[0].copy(rects[0]) != images[1].copy(rects[1]))
+                redrawn[kind] += u" "_s + QString::fromLatin1(state.name);
+            const auto ours = cornerInsets(images[0], rects[0], faces[0]);
+            const auto styles = cornerInsets(images[2], rects[2], faces[2]);
+            // Face where the style's shape leaves it (a rounded corner) stays face; the reverse
+            // is an outline the scheme's colours hid, which the ratio above judges.
+            // At a fractional scale a smoothed corner may show a pixel more or less.
+            const int slack = qFuzzyCompare(images[0].devicePixelRatio(), 1.0) ? 0 : 1;
+            bool filled = false;
+            for (size_t corner = 0; corner < 4; ++corner)
+                filled = filled || ours[corner] + slack < styles[corner];
+            if (filled)
+                failures +=
+                    u"\n  %1: corners %2 %3 %4 %5 in from the edge, the style's %6 %7 %8 %9"_s
+                        .arg(name)
+                        .arg(ours[0])
+                        .arg(ours[1])
+                        .arg(ours[2])
+                        .arg(ours[3])
+                        .arg(styles[0])
+                        .arg(styles[1])
+                        .arg(styles[2])
+                        .arg(styles[3]);
+        }
+    }
+    const char* kinds[] = {"QCheckBox", "QRadioButton", "QLineEdit", "wizard::TextBox"};
+    for (size_t kind = 0; kind < 8; ++kind) {
+        if (ownReads[kind] && !redrawn[kind].isEmpty())
+            failures += u"\n  %1%2: redrawn where the style's own outline reads:%3"_s.arg(
+                QString::fromLatin1(kinds[kind % 4]), kind >= 4 ? u" disabled"_s : QString(),
+                redrawn[kind]);
+    }
     QVERIFY2(failures.isEmpty(), qPrintable(failures));
 }
 
