@@ -59,6 +59,8 @@ enum class Scheme
     HighContrastDark,
     HighContrastLight,
     MidGrey,
+    // Text of a colour, not a grey: a caption in the design's blue must still look apart from it.
+    BluishText,
 };
 
 QPalette palette(Scheme scheme)
@@ -76,10 +78,12 @@ QPalette palette(Scheme scheme)
         : scheme == Scheme::HighContrastDark
             ? Colours{0x000000, 0xFFFFFF, 0x000000, 0x000000, 0x000000,
                       0xFFFF00, 0x000000, 0xFFFFFF, 0xFFFFFF, 0x00FF00}
-        : scheme == Scheme::MidGrey ? Colours{0x808080, 0x000000, 0x8A8A8A, 0x7A7A7A, 0x808080,
+        : scheme == Scheme::MidGrey    ? Colours{0x808080, 0x000000, 0x8A8A8A, 0x7A7A7A, 0x808080,
                                               0xC8C8C8, 0x000000, 0xA8A8A8, 0x5A5A5A, 0x404040}
-                                    : Colours{0xFFFFFF, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
-                                              0x000080, 0xFFFFFF, 0x000000, 0x000000, 0x008000};
+        : scheme == Scheme::BluishText ? Colours{0x30303C, 0xC5C5FF, 0x262630, 0x2C2C36, 0x30303C,
+                                                 0x5050A0, 0xFFFFFF, 0x4A4A58, 0x18181F, 0x80809A}
+                                       : Colours{0xFFFFFF, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
+                                                 0x000080, 0xFFFFFF, 0x000000, 0x000000, 0x008000};
     QPalette palette{QColor(colours.button), QColor(colours.window)};
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Window, QColor(colours.window));
@@ -476,6 +480,8 @@ private Q_SLOTS:
     void outlinesReadInEveryStateInTheStyleShape();
     void sheetIsBlackOnWhiteAndAboutBoxKeepsItsColours_data();
     void sheetIsBlackOnWhiteAndAboutBoxKeepsItsColours();
+    void captionsKeepAHueOfTheirOwn_data();
+    void captionsKeepAHueOfTheirOwn();
     void lightSchemeKeepsTheDesignColours();
     void schemeChangedWhileRunning();
     void clientAreaFollowsTheScheme();
@@ -510,6 +516,7 @@ const QList<std::pair<QString, Scheme>>& schemes()
         {u"high contrast, dark"_s, Scheme::HighContrastDark},
         {u"high contrast, light"_s, Scheme::HighContrastLight},
         {u"mid-grey"_s, Scheme::MidGrey},
+        {u"bluish text"_s, Scheme::BluishText},
     };
     return all;
 }
@@ -817,6 +824,51 @@ void TestSchemes::sheetIsBlackOnWhiteAndAboutBoxKeepsItsColours()
     });
     m_main->AboutProgram_Click();
     QVERIFY(checked);
+}
+
+void TestSchemes::captionsKeepAHueOfTheirOwn_data()
+{
+    addSchemeRows();
+}
+
+// The captions in the design's dark blue on the page's face, as drawn: each reads, and each
+// looks apart from the scheme's own text beside it (the option buttons' captions), whatever
+// colour that text has.
+void TestSchemes::captionsKeepAHueOfTheirOwn()
+{
+    QFETCH(Scheme, scheme);
+    if (scheme != Scheme::Desktop)
+        QApplication::setPalette(palette(scheme));
+    QVERIFY(m_main.open());
+    TestFrm& respondent = Forms::get<TestFrm>();
+    TestFrm7& looks = Forms::get<TestFrm7>();
+    const QImage page = respondent.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double scale = page.devicePixelRatio();
+    // The text beside them: the option button "Мужской"'s caption.
+    QStyleOptionButton option;
+    option.initFrom(respondent.Option1);
+    const QRect contents = respondent.Option1->style()->subElementRect(
+        QStyle::SE_RadioButtonContents, &option, respondent.Option1);
+    const auto [face, text] = backgroundAndInk(
+        page,
+        scaled(QRect(respondent.Option1->mapTo(&respondent, contents.topLeft()), contents.size()),
+               scale));
+    QString failures;
+    for (QWidget* caption : QList<QWidget*>{respondent.Frame1, respondent.Label3, respondent.Label4,
+                                            respondent.Label5, respondent.Label6, looks.Frame2}) {
+        const QColor shown = shownColour(caption);
+        const QColor behind = caption->parentWidget()->palette().color(QPalette::Button);
+        if (forms::contrastRatio(shown, behind) < forms::ReadableRatio)
+            failures += u"\n  %1 %2 on %3: %4:1"_s
+                            .arg(caption->accessibleName(), shown.name(), behind.name())
+                            .arg(forms::contrastRatio(shown, behind), 0, 'f', 2);
+        if (forms::colourDistance(shown, text) < forms::ApartDistance)
+            failures += u"\n  %1 %2 looks like the text %3 (%4 apart)"_s
+                            .arg(caption->accessibleName(), shown.name(), text.name())
+                            .arg(forms::colourDistance(shown, text), 0, 'f', 1);
+    }
+    QCOMPARE(face, respondent.palette().color(QPalette::Button));
+    QVERIFY2(failures.isEmpty(), qPrintable(failures));
 }
 
 void TestSchemes::lightSchemeKeepsTheDesignColours()
