@@ -492,9 +492,15 @@ private:
     QString m_style;
 };
 
+QStringList qt6ctSchemes();
+
 void TestSchemes::initTestCase()
 {
     fixture::prepare();
+    // Their schemes are the palettes of real desktops that found faults the others did not.
+    QVERIFY2(qt6ctSchemes().size() >= 7,
+             "qt6ct's colour schemes are missing from /usr/share/qt6ct/colors: scripts/setup.sh "
+             "installs qt6ct");
     m_system = QApplication::palette();
     m_style = QApplication::style()->name();
 }
