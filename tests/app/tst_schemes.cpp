@@ -701,8 +701,8 @@ void TestSchemes::outlinesReadInEveryStateInTheStyleShape()
         face.show();
         QVERIFY(QTest::qWaitForWindowExposed(&face));
         if (state.focused) {
-            QApplication::setActiveWindow(&face);
-            TRY_VERIFY(face.isActiveWindow());
+            face.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&face));
             face.setAttribute(Qt::WA_KeyboardFocusChange);
         }
         const QColor faces[] = {face.palette().color(QPalette::Button),
