@@ -102,9 +102,10 @@ QColor atLightnessOf(const QColor& colour, const QColor& lightness)
 
 } // namespace
 
-QPalette IconCacheStyle::readablePalette(PrimitiveElement element, const QStyleOption* option,
-                                         QPainter* painter, const QWidget* widget,
-                                         const QColor& face) const
+IconCacheStyle::Readable IconCacheStyle::readableLook(PrimitiveElement element,
+                                                      const QStyleOption* option, QPainter* painter,
+                                                      const QWidget* widget,
+                                                      const QColor& face) const
 {
     // Worked out in the device pixels it lands on, at the painter's scale and where in a pixel
     // it starts: at a fractional scale its lines are smoothed by that.
@@ -128,7 +129,7 @@ QPalette IconCacheStyle::readablePalette(PrimitiveElement element, const QStyleO
         return *found;
     const QSize size = device.size();
     const int depth = std::max(3, int(std::ceil(3 * scale)));
-    const auto edgeIn = [&](const QPalette& palette, QStyle::State state) {
+    const auto edgeIn = [&](const QPalette& palette, QStyle::State state, int fontPixels) {
         // Of the device's pixel ratio, as a style may draw by it.
         QImage image(size, QImage::Format_RGB32);
         image.setDevicePixelRatio(scale);
@@ -151,6 +152,11 @@ QPalette IconCacheStyle::readablePalette(PrimitiveElement element, const QStyleO
         }
         drawn->palette = palette;
         drawn->state = state;
+        if (fontPixels > 0) {
+            QFont font = widget ? widget->font() : QFont();
+            font.setPixelSize(fontPixels);
+            drawn->fontMetrics = QFontMetrics(font);
+        }
         QPainter onImage(&image);
         onImage.setRenderHints(painter->renderHints());
         onImage.translate(offset / scale - QPointF(option->rect.topLeft()));
@@ -163,16 +169,30 @@ QPalette IconCacheStyle::readablePalette(PrimitiveElement element, const QStyleO
     if (choice)
         states += {(still & ~State_Off) | State_On, still | State_Sunken,
                    (still & ~State_Off) | State_On | State_HasFocus | State_KeyboardFocusChange};
+    Readable result{option->palette, 0};
     const auto edgeWith = [&](const QPalette& palette) {
         double least = 21;
         for (const QStyle::State state : std::as_const(states))
-            least = std::min(least, edgeIn(palette, state));
+            least = std::min(least, edgeIn(palette, state, result.fontPixels));
         return least;
     };
     // Most of the edge, smoothed, at 3:1 with a small margin: the core of a line reads higher.
     constexpr double wanted = forms::MarkRatio + 0.25;
-    QPalette result = option->palette;
-    double reached = edgeWith(result);
+    double reached = edgeWith(result.palette);
+    // A style may leave out a text box's frame where its text leaves too little room for it
+    // (Breeze): told of a smaller text, it draws its own frame, in its own shape.
+    if (reached < wanted && !choice) {
+        for (int pixels = option->fontMetrics.height() - 1; pixels >= 1; --pixels) {
+            const int before = result.fontPixels;
+            result.fontPixels = pixels;
+            const double ratio = edgeWith(result.palette);
+            if (ratio > reached + 0.3) {
+                reached = ratio;
+                break;
+            }
+            result.fontPixels = before;
+        }
+    }
     if (reached < wanted) {
         // The colours styles draw outlines from, more of them in turn, each set to a grey
         // further from the face until the style's own outline reads: the frame's shadows
@@ -203,7 +223,7 @@ QPalette IconCacheStyle::readablePalette(PrimitiveElement element, const QStyleO
                 }
                 const double ratio = edgeWith(candidate);
                 if (ratio > reached + 0.05) {
-                    result = candidate;
+                    result.palette = candidate;
                     reached = ratio;
                 }
                 if (lightness <= 0 || lightness >= 1)
@@ -225,23 +245,31 @@ void IconCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption*
     }
     // The style draws it, in its own shape, from a palette whose outline colours read on the
     // face where the control's own would not.
-    const QPalette palette =
-        readablePalette(element, option, painter, widget, faceOf(widget, option));
-    if (palette.cacheKey() == option->palette.cacheKey() || palette == option->palette) {
+    const Readable look = readableLook(element, option, painter, widget, faceOf(widget, option));
+    if (look.fontPixels == 0 && (look.palette.cacheKey() == option->palette.cacheKey() ||
+                                 look.palette == option->palette)) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
+    const auto apply = [&look, widget](QStyleOption& readable) {
+        readable.palette = look.palette;
+        if (look.fontPixels > 0) {
+            QFont font = widget ? widget->font() : QFont();
+            font.setPixelSize(look.fontPixels);
+            readable.fontMetrics = QFontMetrics(font);
+        }
+    };
     if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
         QStyleOptionButton readable = *button;
-        readable.palette = palette;
+        apply(readable);
         QProxyStyle::drawPrimitive(element, &readable, painter, widget);
     } else if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
         QStyleOptionFrame readable = *frame;
-        readable.palette = palette;
+        apply(readable);
         QProxyStyle::drawPrimitive(element, &readable, painter, widget);
     } else {
         QStyleOption readable = *option;
-        readable.palette = palette;
+        apply(readable);
         QProxyStyle::drawPrimitive(element, &readable, painter, widget);
     }
 }

@@ -40,14 +40,20 @@ public:
                     const QWidget* widget = nullptr) const override;
 
 private:
-    // The palette an outlined primitive is drawn from for one size, state, palette and face:
-    // its own where its outline reads, else one whose outline colours do; worked out once.
-    QPalette readablePalette(PrimitiveElement element, const QStyleOption* option,
-                             QPainter* painter, const QWidget* widget, const QColor& face) const;
+    // What an outlined primitive is drawn from for one size, palette and face: its own palette
+    // where its outline reads, else one whose outline colours do, and for a text box the text
+    // size the style is told of (0: its own); worked out once.
+    struct Readable
+    {
+        QPalette palette;
+        int fontPixels = 0;
+    };
+    Readable readableLook(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                          const QWidget* widget, const QColor& face) const;
 
     mutable QHash<int, QIcon> m_icons;
     mutable QHash<QString, bool> m_standsOut;
-    mutable QHash<QString, QPalette> m_palettes;
+    mutable QHash<QString, Readable> m_palettes;
     // The colour beneath a title that had to be drawn again, by the same key.
     mutable QHash<QString, QColor> m_titleBehind;
 };

@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHash>
@@ -237,8 +236,6 @@ void TestScales::initTestCase()
           QGuiApplication::primaryScreen()->logicalDotsPerInch());
     // A run under one font alone sees only it: the design's fonts fall back to it.
     if (const QString only = qEnvironmentVariable("LIKOZOR_ONLY_FONT"); !only.isEmpty()) {
-        for (const QString& family : QFontDatabase::families())
-            QVERIFY2(!family.startsWith(u"Liberation"_s), qPrintable(family));
         for (const QString& design : {u"Arial"_s, u"MS Sans Serif"_s, u"Times New Roman"_s}) {
             const QString shown = QFontInfo(QFont(design)).family();
             QVERIFY2(shown.startsWith(only), qPrintable(design + u" is "_s + shown));

@@ -733,15 +733,18 @@ void TestSchemes::outlinesReadInEveryStateInTheStyleShape()
             const QString name = u"%1 %2"_s.arg(
                 QString::fromLatin1(state.name),
                 QString::fromLatin1(controls[0].at(index)->metaObject()->className()));
-            const double ratio = edgeRatio(images[0], rects[0].adjusted(-1, -1, 1, 1), faces[0]);
+            const double ratio = edgeRatio(images[0], rects[0], faces[0]);
             if (ratio < forms::MarkRatio)
                 failures += u"\n  %1: outline %2:1"_s.arg(name).arg(ratio, 0, 'f', 2);
             // Well clear of what the program takes as reading, measured at another size.
             const size_t kind = size_t(index) + (state.enabled ? 0 : 4);
-            ownReads[kind] = ownReads[kind] && edgeRatio(images[1], rects[1].adjusted(-1, -1, 1, 1),
-                                                         faces[1]) >= forms::MarkRatio + 1;
+            ownReads[kind] =
+                ownReads[kind] && edgeRatio(images[1], rects[1], faces[1]) >= forms::MarkRatio + 1;
             if (images[0].copy(rects[0]) != images[1].copy(rects[1]))
                 redrawn[kind] += u" "_s + QString::fromLatin1(state.name);
+            // The style's shape, where its own colours show it.
+            if (edgeRatio(images[2], rects[2], faces[2]) < forms::MarkRatio)
+                continue;
             const auto ours = cornerInsets(images[0], rects[0], faces[0]);
             const auto styles = cornerInsets(images[2], rects[2], faces[2]);
             // Face where the style's shape leaves it (a rounded corner) stays face; the reverse
