@@ -180,13 +180,14 @@ IconCacheStyle::Readable IconCacheStyle::readableLook(PrimitiveElement element,
     constexpr double wanted = forms::MarkRatio + 0.25;
     double reached = edgeWith(result.palette);
     // A style may leave out a text box's frame where its text leaves too little room for it
-    // (Breeze): told of a smaller text, it draws its own frame, in its own shape.
+    // (Breeze): told of a smaller text, it draws its own frame, in its own shape, whose
+    // colours may then be moved as any outline's.
     if (reached < wanted && !choice) {
         for (int pixels = option->fontMetrics.height() - 1; pixels >= 1; --pixels) {
             const int before = result.fontPixels;
             result.fontPixels = pixels;
             const double ratio = edgeWith(result.palette);
-            if (ratio > reached + 0.3) {
+            if (ratio > reached + 0.01) {
                 reached = ratio;
                 break;
             }
