@@ -85,17 +85,8 @@ private:
         int longest = 0;
         for (const QString& line : lines)
             longest = std::max(longest, metrics.horizontalAdvance(line));
-        // A pixel clear of the far edge: a stroke there would touch the control's frame. The
-        // frame the style draws round a focused caption stays whole inside the control too.
-        QStyleOptionButton option;
-        option.initFrom(m_control);
-        option.fontMetrics = metrics;
-        option.text = shown(font);
-        const bool radio = qobject_cast<QRadioButton*>(m_control);
-        const QRect focus = m_control->style()->subElementRect(
-            radio ? QStyle::SE_RadioButtonFocusRect : QStyle::SE_CheckBoxFocusRect, &option,
-            m_control);
-        return longest < room().width() && focus.right() < m_control->width() - 1 &&
+        // A pixel clear of the far edge: a stroke there would touch the control's frame.
+        return longest < room().width() &&
                int(lines.size()) * metrics.height() <= m_control->height();
     }
 

@@ -93,7 +93,14 @@ QString captionsCut(QWidget* form)
                     .arg(room.width())
                     .arg(choice->height());
         }
+        // The caption as it stands, without the frame a style draws round a focused one,
+        // which may lie whole on the control's last column.
+        const bool focused = choice->hasFocus();
+        if (focused)
+            choice->clearFocus();
         const QImage own = choice->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (focused)
+            choice->setFocus(Qt::OtherFocusReason);
         QHash<QRgb, int> counts;
         for (int y = 0; y < own.height(); ++y) {
             for (int x = 0; x < own.width(); ++x)
