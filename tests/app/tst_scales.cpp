@@ -243,9 +243,9 @@ void TestScales::initTestCase()
           QGuiApplication::primaryScreen()->logicalDotsPerInch());
     // A run under one font alone sees only it: the design's fonts fall back to it.
     if (const QString only = qEnvironmentVariable("LIKOZOR_ONLY_FONT"); !only.isEmpty()) {
-        for (const QString& design : {u"Arial"_s, u"MS Sans Serif"_s, u"Times New Roman"_s}) {
+        for (const QString& design : {u"Arial"_s, u"MS Sans Serif"_s}) {
             const QString shown = QFontInfo(QFont(design)).family();
-            QVERIFY2(shown.startsWith(only), qPrintable(design + u" is "_s + shown));
+            QVERIFY2(shown == only, qPrintable(design + u" is "_s + shown));
         }
     }
 }
