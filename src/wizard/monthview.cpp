@@ -370,8 +370,12 @@ void MonthView::fitToBox()
     const QList<QWidget*> barParts(buttons.cbegin(), buttons.cend());
     QToolButton* month =
         forms::qtinternals::calendarButton(*this, forms::qtinternals::CalendarButton::Month);
+    // Only where the style's arrows and a wide font leave too little room even at the days'
+    // smallest does the bar's text go a little below it: a month's name whole, in bold, reads
+    // there, where a cut one does not.
+    constexpr double smallestInBar = 5;
     std::vector<double> steps;
-    for (double size = design; size >= smallest; size -= 0.25)
+    for (double size = design; size >= smallestInBar; size -= 0.25)
         steps.push_back(size);
     const QLayout* bar = m_navigationBar->layout();
     int barHeight = 0;
