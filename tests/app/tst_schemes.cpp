@@ -717,7 +717,15 @@ void TestSchemes::outlinesReadInEveryStateInTheStyleShape()
                     control->setFocus(Qt::TabFocusReason);
                     TRY_VERIFY(control->hasFocus());
                 }
-                images[drawing] = face.grab().toImage().convertToFormat(QImage::Format_RGB32);
+                // What a user is left looking at: a style may fade its focus ring in (Breeze),
+                // and a frame of the fading is no outline of the control.
+                const auto settled = [&face, &images, drawing] {
+                    const QImage now = face.grab().toImage().convertToFormat(QImage::Format_RGB32);
+                    const bool still = now == images[drawing];
+                    images[drawing] = now;
+                    return still;
+                };
+                TRY_VERIFY(settled());
                 QRect rect(QPoint(), control->size());
                 if (auto* button = qobject_cast<QAbstractButton*>(control)) {
                     QStyleOptionButton option;
