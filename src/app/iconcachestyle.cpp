@@ -6,12 +6,14 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStyleOption>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -100,6 +102,72 @@ QColor atLightnessOf(const QColor& colour, const QColor& lightness)
         .toRgb();
 }
 
+// Where what is drawn on the face does not stand out at 3:1, the line to draw over its edge in
+// the style's own shape: the bounds of what it draws, and how far in along the diagonal from
+// each corner its line begins, as a rounded corner of that radius does; in the colour of that
+// edge, moved until it reads. No colour where it reads already. In device pixels, from the
+// image's top left at the given point.
+IconCacheStyle::Outline outlineIn(const QImage& image, const QColor& face, int depth, QPoint at)
+{
+    IconCacheStyle::Outline outline;
+    if (edgeRatio(image, face, depth) >= forms::MarkRatio + 0.25)
+        return outline;
+    constexpr double faint = 1.15;
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (forms::contrastRatio(QColor(image.pixel(x, y)), face) >= faint)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    if (bounds.width() <= 2 || bounds.height() <= 2)
+        return outline;
+    int inset = 0;
+    const std::pair<QPoint, QPoint> corners[] = {{bounds.topLeft(), QPoint(1, 1)},
+                                                 {bounds.topRight(), QPoint(-1, 1)},
+                                                 {bounds.bottomLeft(), QPoint(1, -1)},
+                                                 {bounds.bottomRight(), QPoint(-1, -1)}};
+    for (const auto& [corner, step] : corners) {
+        int steps = 0;
+        QPoint point = corner;
+        while (steps < bounds.height() / 2 &&
+               forms::contrastRatio(QColor(image.pixel(point)), face) < faint) {
+            ++steps;
+            point += step;
+        }
+        inset = std::max(inset, steps);
+    }
+    outline.bounds = QRectF(bounds.translated(at)).adjusted(0.5, 0.5, -0.5, -0.5);
+    // A little rounder than measured: the line never stands outside the style's.
+    outline.radius =
+        std::min((inset + 0.5) / (1 - M_SQRT1_2), std::min(bounds.width(), bounds.height()) / 2.0);
+    // The edge's own colour, where it meets the middle of the left side.
+    const QColor edge(image.pixel(bounds.left(), bounds.center().y()));
+    outline.ink = forms::nearestFitting(edge, [&face](const QColor& colour) {
+        return forms::contrastRatio(colour, face) >= forms::MarkRatio + 1;
+    });
+    return outline;
+}
+
+// The line drawn over a style's outline that no palette makes read, one device pixel wide.
+void drawOutline(const IconCacheStyle::Outline& outline, QPainter* painter)
+{
+    if (!outline.ink.isValid())
+        return;
+    const QTransform toDevice = painter->deviceTransform();
+    painter->save();
+    // In the device's pixels: the bounds were measured there.
+    const QTransform fromDevice = toDevice.inverted();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPen pen(outline.ink, 1.0 / toDevice.m11());
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    QPainterPath path;
+    path.addRoundedRect(outline.bounds, outline.radius, outline.radius);
+    painter->drawPath(fromDevice.map(path));
+    painter->restore();
+}
+
 } // namespace
 
 IconCacheStyle::Readable IconCacheStyle::readableLook(PrimitiveElement element,
@@ -127,42 +195,14 @@ IconCacheStyle::Readable IconCacheStyle::readableLook(PrimitiveElement element,
     const auto found = m_palettes.constFind(key);
     if (found != m_palettes.constEnd())
         return *found;
-    const QSize size = device.size();
     const int depth = std::max(3, int(std::ceil(3 * scale)));
     const auto edgeIn = [&](const QPalette& palette, QStyle::State state, int fontPixels) {
-        // Of the device's pixel ratio, as a style may draw by it.
-        QImage image(size, QImage::Format_RGB32);
-        image.setDevicePixelRatio(scale);
-        image.fill(face);
-        QStyleOption* drawn = nullptr;
-        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
-        const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
-        QStyleOptionButton buttonOption;
-        QStyleOptionFrame frameOption;
-        QStyleOption plainOption;
-        if (button) {
-            buttonOption = *button;
-            drawn = &buttonOption;
-        } else if (frame) {
-            frameOption = *frame;
-            drawn = &frameOption;
-        } else {
-            plainOption = *option;
-            drawn = &plainOption;
-        }
-        drawn->palette = palette;
-        drawn->state = state;
-        if (fontPixels > 0) {
-            QFont font = widget ? widget->font() : QFont();
-            font.setPixelSize(fontPixels);
-            drawn->fontMetrics = QFontMetrics(font);
-        }
-        QPainter onImage(&image);
-        onImage.setRenderHints(painter->renderHints());
-        onImage.translate(offset / scale - QPointF(option->rect.topLeft()));
-        QProxyStyle::drawPrimitive(element, drawn, &onImage, widget);
-        onImage.end();
-        return edgeRatio(image, face, depth);
+        // A check box or option button as it stands once a change has arrived: drawn for no
+        // widget, a style that fades its tick in (Breeze) draws it whole, where a frame of the
+        // fading would be measured instead of what a user is left with.
+        return edgeRatio(drawnAlone(element, option, painter, choice ? nullptr : widget, face,
+                                    palette, state, fontPixels),
+                         face, depth);
     };
     const QStyle::State still = keyed.state | (choice ? State_Off : State_None);
     QList<QStyle::State> states{still, still | State_HasFocus | State_KeyboardFocusChange};
@@ -236,6 +276,75 @@ IconCacheStyle::Readable IconCacheStyle::readableLook(PrimitiveElement element,
     return result;
 }
 
+// The primitive as the style draws it alone on the face, in the device pixels it lands on.
+QImage IconCacheStyle::drawnAlone(PrimitiveElement element, const QStyleOption* option,
+                                  QPainter* painter, const QWidget* widget, const QColor& face,
+                                  const QPalette& palette, QStyle::State state,
+                                  int fontPixels) const
+{
+    const QTransform toDevice = painter->deviceTransform();
+    const double scale = toDevice.m11();
+    const QRectF exact = toDevice.mapRect(QRectF(option->rect));
+    const QRect device = exact.toAlignedRect();
+    const QPointF offset = exact.topLeft() - QPointF(device.topLeft());
+    // Of the device's pixel ratio, as a style may draw by it.
+    QImage image(device.size(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(face);
+    QStyleOption* drawn = nullptr;
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    QStyleOptionButton buttonOption;
+    QStyleOptionFrame frameOption;
+    QStyleOption plainOption;
+    if (button) {
+        buttonOption = *button;
+        drawn = &buttonOption;
+    } else if (frame) {
+        frameOption = *frame;
+        drawn = &frameOption;
+    } else {
+        plainOption = *option;
+        drawn = &plainOption;
+    }
+    drawn->palette = palette;
+    drawn->state = state;
+    if (fontPixels > 0) {
+        QFont font = widget ? widget->font() : QFont();
+        font.setPixelSize(fontPixels);
+        drawn->fontMetrics = QFontMetrics(font);
+    }
+    QPainter onImage(&image);
+    onImage.setRenderHints(painter->renderHints());
+    onImage.translate(offset / scale - QPointF(option->rect.topLeft()));
+    QProxyStyle::drawPrimitive(element, drawn, &onImage, widget);
+    onImage.end();
+    return image;
+}
+
+IconCacheStyle::Outline IconCacheStyle::outlineOver(PrimitiveElement element,
+                                                    const QStyleOption* option, QPainter* painter,
+                                                    const QWidget* widget, const QColor& face,
+                                                    const Readable& look) const
+{
+    const QTransform toDevice = painter->deviceTransform();
+    const double scale = toDevice.m11();
+    const QRectF exact = toDevice.mapRect(QRectF(option->rect));
+    const QPoint device = exact.toAlignedRect().topLeft();
+    const QPointF offset = exact.topLeft() - QPointF(device);
+    const QString key = keyOf(element, option, face, scale) +
+                        u" %1 %2 %3"_s.arg(offset.x()).arg(offset.y()).arg(look.fontPixels);
+    const auto found = m_outlines.constFind(key);
+    if (found != m_outlines.constEnd())
+        return *found;
+    const bool choice = element != PE_PanelLineEdit;
+    const QImage image = drawnAlone(element, option, painter, choice ? nullptr : widget, face,
+                                    look.palette, option->state, look.fontPixels);
+    const Outline outline = outlineIn(image, face, std::max(3, int(std::ceil(3 * scale))), device);
+    m_outlines.insert(key, outline);
+    return outline;
+}
+
 void IconCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                    QPainter* painter, const QWidget* widget) const
 {
@@ -246,10 +355,12 @@ void IconCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption*
     }
     // The style draws it, in its own shape, from a palette whose outline colours read on the
     // face where the control's own would not.
-    const Readable look = readableLook(element, option, painter, widget, faceOf(widget, option));
+    const QColor face = faceOf(widget, option);
+    const Readable look = readableLook(element, option, painter, widget, face);
     if (look.fontPixels == 0 && (look.palette.cacheKey() == option->palette.cacheKey() ||
                                  look.palette == option->palette)) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
+        drawOutline(outlineOver(element, option, painter, widget, face, look), painter);
         return;
     }
     const auto apply = [&look, widget](QStyleOption& readable) {
@@ -273,6 +384,120 @@ void IconCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption*
         apply(readable);
         QProxyStyle::drawPrimitive(element, &readable, painter, widget);
     }
+    drawOutline(outlineOver(element, option, painter, widget, face, look), painter);
+}
+
+void IconCacheStyle::drawControl(ControlElement element, const QStyleOption* option,
+                                 QPainter* painter, const QWidget* widget) const
+{
+    if ((element == CE_RadioButton || element == CE_CheckBox) && (option->state & State_HasFocus)) {
+        // A focused choice's ring (Breeze's, around its indicator) is drawn with the control,
+        // for its widget alone, from colours no palette role moves, and fades in: the control
+        // is drawn once more as it stands at this frame, and where the ring does not stand out,
+        // a line along it that does.
+        QProxyStyle::drawControl(element, option, painter, widget);
+        const QColor face = faceOf(widget, option);
+        const QTransform toDevice = painter->deviceTransform();
+        const double scale = toDevice.m11();
+        const QRect device = toDevice.mapRect(QRectF(option->rect)).toAlignedRect();
+        QImage image(device.size(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        image.fill(face);
+        QPainter onImage(&image);
+        onImage.setRenderHints(painter->renderHints());
+        onImage.translate(-QPointF(option->rect.topLeft()));
+        QProxyStyle::drawControl(element, option, &onImage, widget);
+        onImage.end();
+        const QRect indicator =
+            toDevice
+                .mapRect(QRectF(subElementRect(element == CE_RadioButton ? SE_RadioButtonIndicator
+                                                                         : SE_CheckBoxIndicator,
+                                               option, widget)))
+                .toAlignedRect();
+        const QRect within = indicator.translated(-device.topLeft()) & image.rect();
+        if (!within.isEmpty())
+            drawOutline(outlineIn(image.copy(within), face, std::max(3, int(std::ceil(3 * scale))),
+                                  indicator.topLeft()),
+                        painter);
+        return;
+    }
+    if (element != CE_FocusFrame) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    const QColor face = faceOf(widget, option);
+    const QTransform toDevice = painter->deviceTransform();
+    const double scale = toDevice.m11();
+    const QString key = keyOf(element, option, face, scale);
+    auto found = m_focusPalettes.constFind(key);
+    if (found == m_focusPalettes.constEnd()) {
+        const QRect device = toDevice.mapRect(QRectF(option->rect)).toAlignedRect();
+        const int depth = std::max(3, int(std::ceil(3 * scale)));
+        const auto drawnWith = [&](const QPalette& palette) {
+            QImage image(device.size(), QImage::Format_RGB32);
+            image.setDevicePixelRatio(scale);
+            image.fill(face);
+            QStyleOption drawn = *option;
+            drawn.palette = palette;
+            QPainter onImage(&image);
+            onImage.setRenderHints(painter->renderHints());
+            onImage.translate(-QPointF(option->rect.topLeft()));
+            QProxyStyle::drawControl(element, &drawn, &onImage, widget);
+            onImage.end();
+            return image;
+        };
+        const auto edgeWith = [&](const QPalette& palette) {
+            return edgeRatio(drawnWith(palette), face, depth);
+        };
+        constexpr double wanted = forms::MarkRatio + 0.25;
+        QPalette best = option->palette;
+        double reached = edgeWith(best);
+        const bool darker =
+            forms::contrastRatio(face, Qt::black) >= forms::contrastRatio(face, Qt::white);
+        const QColor highlight = option->palette.color(QPalette::Highlight);
+        for (int step = 1; step <= 20 && reached < wanted; ++step) {
+            const double lightness =
+                std::clamp(face.lightnessF() + (darker ? -step : step) * 0.05, 0.0, 1.0);
+            QPalette candidate = option->palette;
+            const QColor grey = QColor::fromHslF(0, 0, float(lightness));
+            // The highlight in its own hue, and the colours a style mixes a focus frame of
+            // besides (Breeze's is a grey of the text's where the highlight is the face's).
+            for (int group = 0; group < QPalette::NColorGroups; ++group) {
+                const auto inGroup = QPalette::ColorGroup(group);
+                candidate.setColor(inGroup, QPalette::Highlight, atLightnessOf(highlight, grey));
+                for (const QPalette::ColorRole role :
+                     {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Mid,
+                      QPalette::Dark, QPalette::Shadow})
+                    candidate.setColor(inGroup, role, grey);
+            }
+            const double ratio = edgeWith(candidate);
+            if (ratio > reached + 0.05) {
+                best = candidate;
+                reached = ratio;
+            }
+            if (lightness <= 0 || lightness >= 1)
+                break;
+        }
+        // Where none reads (Breeze's ring around an option button keeps its colour), a line
+        // along the frame's own shape that does.
+        const QImage drawn = drawnWith(best);
+        const Outline outline = outlineIn(drawn, face, depth, device.topLeft());
+        // A frame that fades in draws nothing at first: it is worked out once it shows.
+        bool blank = true;
+        for (int y = 0; y < drawn.height() && blank; ++y) {
+            for (int x = 0; x < drawn.width() && blank; ++x)
+                blank = drawn.pixel(x, y) == face.rgb();
+        }
+        if (blank) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        found = m_focusPalettes.insert(key, {best, outline});
+    }
+    QStyleOption readable = *option;
+    readable.palette = found->first;
+    QProxyStyle::drawControl(element, &readable, painter, widget);
+    drawOutline(found->second, painter);
 }
 
 void IconCacheStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,

@@ -31,6 +31,10 @@ public:
     // in white on a light highlight is drawn again in a colour that reads.
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
+    // A focus frame drawn apart from its control (Breeze's around a text box) from a highlight
+    // moved in lightness, its hue kept, where the style's own would not stand out at 3:1.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                             QPainter* painter, const QWidget* widget = nullptr) const override;
 
@@ -38,6 +42,17 @@ public:
     // at most what the height leaves (Breeze's would push them past the toolbar's lower edge).
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
+
+    // Where no palette makes the style's own outline read in one state (Breeze draws its focus
+    // ring and its text boxes' frame from colours no palette role reaches): the line that is
+    // drawn over the style's, along the style's own shape, its bounds and the radius of its
+    // corners in device pixels; no colour where the style's own reads.
+    struct Outline
+    {
+        QRectF bounds;
+        double radius = 0;
+        QColor ink;
+    };
 
 private:
     // What an outlined primitive is drawn from for one size, palette and face: its own palette
@@ -51,7 +66,15 @@ private:
     Readable readableLook(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                           const QWidget* widget, const QColor& face) const;
 
+    QImage drawnAlone(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                      const QWidget* widget, const QColor& face, const QPalette& palette,
+                      State state, int fontPixels) const;
+    Outline outlineOver(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                        const QWidget* widget, const QColor& face, const Readable& look) const;
+
     mutable QHash<int, QIcon> m_icons;
+    mutable QHash<QString, Outline> m_outlines;
+    mutable QHash<QString, std::pair<QPalette, Outline>> m_focusPalettes;
     mutable QHash<QString, bool> m_standsOut;
     mutable QHash<QString, Readable> m_palettes;
     // The colour beneath a title that had to be drawn again, by the same key.
