@@ -390,37 +390,6 @@ void IconCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption*
 void IconCacheStyle::drawControl(ControlElement element, const QStyleOption* option,
                                  QPainter* painter, const QWidget* widget) const
 {
-    if ((element == CE_RadioButton || element == CE_CheckBox) && (option->state & State_HasFocus)) {
-        // A focused choice's ring (Breeze's, around its indicator) is drawn with the control,
-        // for its widget alone, from colours no palette role moves, and fades in: the control
-        // is drawn once more as it stands at this frame, and where the ring does not stand out,
-        // a line along it that does.
-        QProxyStyle::drawControl(element, option, painter, widget);
-        const QColor face = faceOf(widget, option);
-        const QTransform toDevice = painter->deviceTransform();
-        const double scale = toDevice.m11();
-        const QRect device = toDevice.mapRect(QRectF(option->rect)).toAlignedRect();
-        QImage image(device.size(), QImage::Format_RGB32);
-        image.setDevicePixelRatio(scale);
-        image.fill(face);
-        QPainter onImage(&image);
-        onImage.setRenderHints(painter->renderHints());
-        onImage.translate(-QPointF(option->rect.topLeft()));
-        QProxyStyle::drawControl(element, option, &onImage, widget);
-        onImage.end();
-        const QRect indicator =
-            toDevice
-                .mapRect(QRectF(subElementRect(element == CE_RadioButton ? SE_RadioButtonIndicator
-                                                                         : SE_CheckBoxIndicator,
-                                               option, widget)))
-                .toAlignedRect();
-        const QRect within = indicator.translated(-device.topLeft()) & image.rect();
-        if (!within.isEmpty())
-            drawOutline(outlineIn(image.copy(within), face, std::max(3, int(std::ceil(3 * scale))),
-                                  indicator.topLeft()),
-                        painter);
-        return;
-    }
     if (element != CE_FocusFrame) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
