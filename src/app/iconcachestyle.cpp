@@ -106,8 +106,8 @@ QColor atLightnessOf(const QColor& colour, const QColor& lightness)
 // the style's own shape: the bounds of what it draws, and how far in along the diagonal from
 // each corner its line begins, as a rounded corner of that radius does; in the colour of that
 // edge, moved until it reads. No colour where it reads already. In device pixels, from the
-// image's top left at the given point.
-IconCacheStyle::Outline outlineIn(const QImage& image, const QColor& face, int depth, QPoint at)
+// image's top left.
+IconCacheStyle::Outline outlineIn(const QImage& image, const QColor& face, int depth)
 {
     IconCacheStyle::Outline outline;
     if (edgeRatio(image, face, depth) >= forms::MarkRatio + 0.25)
@@ -137,7 +137,7 @@ IconCacheStyle::Outline outlineIn(const QImage& image, const QColor& face, int d
         }
         inset = std::max(inset, steps);
     }
-    outline.bounds = QRectF(bounds.translated(at)).adjusted(0.5, 0.5, -0.5, -0.5);
+    outline.bounds = QRectF(bounds).adjusted(0.5, 0.5, -0.5, -0.5);
     // A little rounder than measured: the line never stands outside the style's.
     outline.radius =
         std::min((inset + 0.5) / (1 - M_SQRT1_2), std::min(bounds.width(), bounds.height()) / 2.0);
@@ -150,11 +150,12 @@ IconCacheStyle::Outline outlineIn(const QImage& image, const QColor& face, int d
 }
 
 // The line drawn over a style's outline that no palette makes read, one device pixel wide.
-void drawOutline(const IconCacheStyle::Outline& outline, QPainter* painter)
+void drawOutline(const IconCacheStyle::Outline& outline, const QRect& rect, QPainter* painter)
 {
     if (!outline.ink.isValid())
         return;
     const QTransform toDevice = painter->deviceTransform();
+    const QPointF at = toDevice.mapRect(QRectF(rect)).toAlignedRect().topLeft();
     painter->save();
     // In the device's pixels: the bounds were measured there.
     const QTransform fromDevice = toDevice.inverted();
@@ -163,7 +164,7 @@ void drawOutline(const IconCacheStyle::Outline& outline, QPainter* painter)
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
     QPainterPath path;
-    path.addRoundedRect(outline.bounds, outline.radius, outline.radius);
+    path.addRoundedRect(outline.bounds.translated(at), outline.radius, outline.radius);
     painter->drawPath(fromDevice.map(path));
     painter->restore();
 }
@@ -334,14 +335,17 @@ IconCacheStyle::Outline IconCacheStyle::outlineOver(PrimitiveElement element,
     const QPointF offset = exact.topLeft() - QPointF(device);
     const QString key = keyOf(element, option, face, scale) +
                         u" %1 %2 %3"_s.arg(offset.x()).arg(offset.y()).arg(look.fontPixels);
-    const auto found = m_outlines.constFind(key);
-    if (found != m_outlines.constEnd())
-        return *found;
+    // A text box is drawn for its widget, and Breeze fades its focus in: it is measured as it
+    // stands at each frame. A check box or option button, drawn for no widget, once.
     const bool choice = element != PE_PanelLineEdit;
+    const auto found = m_outlines.constFind(key);
+    if (choice && found != m_outlines.constEnd())
+        return *found;
     const QImage image = drawnAlone(element, option, painter, choice ? nullptr : widget, face,
                                     look.palette, option->state, look.fontPixels);
-    const Outline outline = outlineIn(image, face, std::max(3, int(std::ceil(3 * scale))), device);
-    m_outlines.insert(key, outline);
+    const Outline outline = outlineIn(image, face, std::max(3, int(std::ceil(3 * scale))));
+    if (choice)
+        m_outlines.insert(key, outline);
     return outline;
 }
 
@@ -360,7 +364,8 @@ void IconCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption*
     if (look.fontPixels == 0 && (look.palette.cacheKey() == option->palette.cacheKey() ||
                                  look.palette == option->palette)) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
-        drawOutline(outlineOver(element, option, painter, widget, face, look), painter);
+        drawOutline(outlineOver(element, option, painter, widget, face, look), option->rect,
+                    painter);
         return;
     }
     const auto apply = [&look, widget](QStyleOption& readable) {
@@ -384,7 +389,7 @@ void IconCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption*
         apply(readable);
         QProxyStyle::drawPrimitive(element, &readable, painter, widget);
     }
-    drawOutline(outlineOver(element, option, painter, widget, face, look), painter);
+    drawOutline(outlineOver(element, option, painter, widget, face, look), option->rect, painter);
 }
 
 void IconCacheStyle::drawControl(ControlElement element, const QStyleOption* option,
@@ -397,24 +402,37 @@ void IconCacheStyle::drawControl(ControlElement element, const QStyleOption* opt
     const QColor face = faceOf(widget, option);
     const QTransform toDevice = painter->deviceTransform();
     const double scale = toDevice.m11();
-    const QString key = keyOf(element, option, face, scale);
+    const QRect device = toDevice.mapRect(QRectF(option->rect)).toAlignedRect();
+    const int depth = std::max(3, int(std::ceil(3 * scale)));
+    const auto drawnWith = [&](const QPalette& palette) {
+        QImage image(device.size(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        image.fill(face);
+        QStyleOption drawn = *option;
+        drawn.palette = palette;
+        QPainter onImage(&image);
+        onImage.setRenderHints(painter->renderHints());
+        onImage.translate(-QPointF(option->rect.topLeft()));
+        QProxyStyle::drawControl(element, &drawn, &onImage, widget);
+        onImage.end();
+        return image;
+    };
+    // A frame that fades in (Breeze's) differs from one frame to the next: what is drawn is
+    // worked out by what the style draws at this frame, and nothing while it draws nothing.
+    const QImage own = drawnWith(option->palette);
+    bool blank = true;
+    for (int y = 0; y < own.height() && blank; ++y) {
+        for (int x = 0; x < own.width() && blank; ++x)
+            blank = own.pixel(x, y) == face.rgb();
+    }
+    if (blank) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    const QString key = keyOf(element, option, face, scale) +
+                        u" %1"_s.arg(qHashBits(own.constBits(), size_t(own.sizeInBytes())));
     auto found = m_focusPalettes.constFind(key);
     if (found == m_focusPalettes.constEnd()) {
-        const QRect device = toDevice.mapRect(QRectF(option->rect)).toAlignedRect();
-        const int depth = std::max(3, int(std::ceil(3 * scale)));
-        const auto drawnWith = [&](const QPalette& palette) {
-            QImage image(device.size(), QImage::Format_RGB32);
-            image.setDevicePixelRatio(scale);
-            image.fill(face);
-            QStyleOption drawn = *option;
-            drawn.palette = palette;
-            QPainter onImage(&image);
-            onImage.setRenderHints(painter->renderHints());
-            onImage.translate(-QPointF(option->rect.topLeft()));
-            QProxyStyle::drawControl(element, &drawn, &onImage, widget);
-            onImage.end();
-            return image;
-        };
         const auto edgeWith = [&](const QPalette& palette) {
             return edgeRatio(drawnWith(palette), face, depth);
         };
@@ -449,24 +467,16 @@ void IconCacheStyle::drawControl(ControlElement element, const QStyleOption* opt
         }
         // Where none reads (Breeze's ring around an option button keeps its colour), a line
         // along the frame's own shape that does.
-        const QImage drawn = drawnWith(best);
-        const Outline outline = outlineIn(drawn, face, depth, device.topLeft());
-        // A frame that fades in draws nothing at first: it is worked out once it shows.
-        bool blank = true;
-        for (int y = 0; y < drawn.height() && blank; ++y) {
-            for (int x = 0; x < drawn.width() && blank; ++x)
-                blank = drawn.pixel(x, y) == face.rgb();
-        }
-        if (blank) {
-            QProxyStyle::drawControl(element, option, painter, widget);
-            return;
-        }
+        const Outline outline = outlineIn(drawnWith(best), face, depth);
+        // Each frame of a fade is one more entry: they are let go now and then.
+        if (m_focusPalettes.size() > 256)
+            m_focusPalettes.clear();
         found = m_focusPalettes.insert(key, {best, outline});
     }
     QStyleOption readable = *option;
     readable.palette = found->first;
     QProxyStyle::drawControl(element, &readable, painter, widget);
-    drawOutline(found->second, painter);
+    drawOutline(found->second, option->rect, painter);
 }
 
 void IconCacheStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
