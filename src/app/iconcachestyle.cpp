@@ -6,13 +6,14 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPlainTextEdit>
+#include <QPainterPath>
 #include <QStyleOption>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -45,25 +46,6 @@ QColor faceOf(const QWidget* widget, const QStyleOption* option)
     return option->palette.color(QPalette::Window);
 }
 
-// The outline drawn where the style's own would not show: the palette's shadow colour made to
-// read against the face.
-QColor outlineColour(const QStyleOption* option, const QColor& face)
-{
-    // Aimed at 4.5:1, so that a smoothed ring's pixels still read at 3:1.
-    return forms::readableApart(option->palette.color(QPalette::Dark), {face}, {},
-                                forms::ReadableRatio, forms::MarkRatio);
-}
-
-// A rectangle's outline as four bands a pixel wide, filled whole: at a fractional scale each
-// covers at least one device pixel, where a hairline on the edge may cover none.
-void outlineBands(QPainter* painter, const QRect& rect, const QColor& colour)
-{
-    painter->fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), colour);
-    painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), colour);
-    painter->fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), colour);
-    painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), colour);
-}
-
 QString keyOf(int element, const QStyleOption* option, const QColor& face, double ratio)
 {
     return u"%1 %2x%3 %4 %5 %6 %7"_s.arg(element)
@@ -75,177 +57,426 @@ QString keyOf(int element, const QStyleOption* option, const QColor& face, doubl
         .arg(ratio);
 }
 
-} // namespace
-
-template <typename Draw>
-bool IconCacheStyle::standsOut(const QString& key, const QStyleOption* option, const QColor& face,
-                               Draw draw) const
+// How much the outline of what is drawn on the face stands out from it: along every row and
+// column, from either end, the first few pixels that are not the face, as the eye meets the
+// shape's edge. Most edges must reach it: the figure is their median, as a small circle's
+// smoothed arcs reach their colour only in part.
+double edgeRatio(const QImage& image, const QColor& face, int depth)
 {
-    const auto found = m_standsOut.constFind(key);
-    if (found != m_standsOut.constEnd())
-        return *found;
-    // Drawn alone onto the face, then measured: the pixel that stands out most from it.
-    const double ratio = qApp->devicePixelRatio();
-    QImage image(option->rect.size() * ratio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(face);
-    {
-        QPainter painter(&image);
-        painter.translate(-option->rect.topLeft());
-        draw(&painter);
-    }
-    double best = 1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            best = std::max(best, forms::contrastRatio(QColor(line[x]), face));
-    }
-    // With a margin: smoothed edges and gradients read a little lower where they are drawn.
-    const bool result = best >= forms::MarkRatio + 0.5;
-    m_standsOut.insert(key, result);
-    return result;
-}
-
-namespace {
-
-// The most a pixel of the image stands out from the face.
-double standingOut(const QImage& image, const QColor& face)
-{
-    double best = 1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            best = std::max(best, forms::contrastRatio(QColor(line[x]), face));
-    }
-    return best;
-}
-
-// The image with its lines made the given times further from the face: the style's own
-// drawing, its shapes and smoothing kept, darker or lighter. The colour at its middle is the
-// drawing's own face (an indicator's white, the face a box's text is on) and is left as it
-// is. With a ring, only that many pixels along the edges count.
-QImage strengthened(const QImage& image, const QColor& face, double times, int ring)
-{
-    const QRgb own = image.pixel(image.rect().center());
-    QImage result = image;
-    const auto apart = [times](int value, int from) {
-        return std::clamp(int(std::lround(from + (value - from) * times)), 0, 255);
-    };
-    const QRect inside = ring > 0 ? result.rect().adjusted(ring, ring, -ring, -ring) : QRect();
-    for (int y = 0; y < result.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < result.width(); ++x) {
-            const QRgb pixel = line[x];
-            if (inside.contains(x, y) || forms::colourDistance(QColor(pixel), QColor(own)) < 4)
+    const QRgb plain = face.rgb();
+    QList<double> edges;
+    const auto walk = [&](QPoint at, QPoint step, int length) {
+        for (int index = 0; index < length; ++index, at += step) {
+            if (image.pixel(at) == plain)
                 continue;
-            line[x] = qRgb(apart(qRed(pixel), face.red()), apart(qGreen(pixel), face.green()),
-                           apart(qBlue(pixel), face.blue()));
+            double best = 1;
+            for (int inward = 0; inward < depth && index + inward < length; ++inward)
+                best = std::max(
+                    best, forms::contrastRatio(QColor(image.pixel(at + step * inward)), face));
+            edges.append(best);
+            return;
+        }
+    };
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
+        walk(QPoint(0, y), QPoint(1, 0), width);
+        walk(QPoint(width - 1, y), QPoint(-1, 0), width);
+    }
+    for (int x = 0; x < width; ++x) {
+        walk(QPoint(x, 0), QPoint(0, 1), height);
+        walk(QPoint(x, height - 1), QPoint(0, -1), height);
+    }
+    if (edges.isEmpty())
+        return 1;
+    std::sort(edges.begin(), edges.end());
+    return edges.at(edges.size() / 2);
+}
+
+// A colour of the given one's hue and saturation at another's lightness.
+QColor atLightnessOf(const QColor& colour, const QColor& lightness)
+{
+    const QColor hsl = colour.toHsl();
+    return QColor::fromHslF(std::max(0.0f, hsl.hslHueF()), hsl.hslSaturationF(),
+                            lightness.toHsl().lightnessF())
+        .toRgb();
+}
+
+// Where what is drawn on the face does not stand out at 3:1, the line to draw over its edge in
+// the style's own shape: the bounds of what it draws, and how far in along the diagonal from
+// each corner its line begins, as a rounded corner of that radius does; in the colour of that
+// edge, moved until it reads. No colour where it reads already. In device pixels, from the
+// image's top left.
+IconCacheStyle::Outline outlineIn(const QImage& image, const QColor& face, int depth)
+{
+    IconCacheStyle::Outline outline;
+    if (edgeRatio(image, face, depth) >= forms::MarkRatio + 0.25)
+        return outline;
+    constexpr double faint = 1.15;
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (forms::contrastRatio(QColor(image.pixel(x, y)), face) >= faint)
+                bounds |= QRect(x, y, 1, 1);
         }
     }
-    return result;
+    if (bounds.width() <= 2 || bounds.height() <= 2)
+        return outline;
+    int inset = 0;
+    const std::pair<QPoint, QPoint> corners[] = {{bounds.topLeft(), QPoint(1, 1)},
+                                                 {bounds.topRight(), QPoint(-1, 1)},
+                                                 {bounds.bottomLeft(), QPoint(1, -1)},
+                                                 {bounds.bottomRight(), QPoint(-1, -1)}};
+    for (const auto& [corner, step] : corners) {
+        int steps = 0;
+        QPoint point = corner;
+        while (steps < bounds.height() / 2 &&
+               forms::contrastRatio(QColor(image.pixel(point)), face) < faint) {
+            ++steps;
+            point += step;
+        }
+        inset = std::max(inset, steps);
+    }
+    outline.bounds = QRectF(bounds).adjusted(0.5, 0.5, -0.5, -0.5);
+    // A little rounder than measured: the line never stands outside the style's.
+    outline.radius =
+        std::min((inset + 0.5) / (1 - M_SQRT1_2), std::min(bounds.width(), bounds.height()) / 2.0);
+    // The edge's own colour, where it meets the middle of the left side.
+    const QColor edge(image.pixel(bounds.left(), bounds.center().y()));
+    outline.ink = forms::nearestFitting(edge, [&face](const QColor& colour) {
+        return forms::contrastRatio(colour, face) >= forms::MarkRatio + 1;
+    });
+    return outline;
+}
+
+// The line drawn over a style's outline that no palette makes read, one device pixel wide.
+void drawOutline(const IconCacheStyle::Outline& outline, const QRect& rect, QPainter* painter)
+{
+    if (!outline.ink.isValid())
+        return;
+    const QTransform toDevice = painter->deviceTransform();
+    const QPointF at = toDevice.mapRect(QRectF(rect)).toAlignedRect().topLeft();
+    painter->save();
+    // In the device's pixels: the bounds were measured there.
+    const QTransform fromDevice = toDevice.inverted();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPen pen(outline.ink, 1.0 / toDevice.m11());
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    QPainterPath path;
+    path.addRoundedRect(outline.bounds.translated(at), outline.radius, outline.radius);
+    painter->drawPath(fromDevice.map(path));
+    painter->restore();
 }
 
 } // namespace
 
-const IconCacheStyle::Look& IconCacheStyle::lookOf(PrimitiveElement element,
-                                                   const QStyleOption* option, QPainter* painter,
-                                                   const QWidget* widget, const QColor& face) const
+IconCacheStyle::Readable IconCacheStyle::readableLook(PrimitiveElement element,
+                                                      const QStyleOption* option, QPainter* painter,
+                                                      const QWidget* widget,
+                                                      const QColor& face) const
 {
-    // Worked out in the device pixels it lands on, so that an image drawn back covers them one
-    // to one, at a fractional scale too: the key holds the scale and where in a pixel it starts.
+    // Worked out in the device pixels it lands on, at the painter's scale and where in a pixel
+    // it starts: at a fractional scale its lines are smoothed by that.
     const QTransform toDevice = painter->deviceTransform();
+    const double scale = toDevice.m11();
     const QRectF exact = toDevice.mapRect(QRectF(option->rect));
     const QRect device = exact.toAlignedRect();
     const QPointF offset = exact.topLeft() - QPointF(device.topLeft());
+    // One palette for every state a user moves the control through (ticked, focused, pressed),
+    // so that its outline keeps its colour from one to the next; a disabled control has its own.
+    const bool choice = element != PE_PanelLineEdit;
+    const QStyle::State moving =
+        State_HasFocus | State_KeyboardFocusChange | State_MouseOver |
+        (choice ? State_On | State_Off | State_NoChange | State_Sunken : State_None);
+    QStyleOption keyed = *option;
+    keyed.state &= ~moving;
     const QString key =
-        keyOf(element, option, face, toDevice.m11()) + u" %1 %2"_s.arg(offset.x()).arg(offset.y());
-    auto found = m_looks.constFind(key);
-    if (found != m_looks.constEnd())
+        keyOf(element, &keyed, face, scale) + u" %1 %2"_s.arg(offset.x()).arg(offset.y());
+    const auto found = m_palettes.constFind(key);
+    if (found != m_palettes.constEnd())
         return *found;
-    QImage image(device.size(), QImage::Format_RGB32);
-    image.fill(face);
-    {
-        QPainter drawn(&image);
-        drawn.translate(offset);
-        drawn.scale(toDevice.m11(), toDevice.m22());
-        drawn.translate(-option->rect.topLeft());
-        QProxyStyle::drawPrimitive(element, option, &drawn, widget);
-    }
-    // Measured: the pixel that stands out most from the face, with a margin, as smoothed
-    // edges and gradients read a little lower where they are drawn.
-    constexpr double wanted = forms::MarkRatio + 0.5;
-    Look look;
-    if (standingOut(image, face) < wanted) {
-        look.how = Look::Outlined;
-        // The style's own outline, where it drew one, made bolder, up to eight times; of a text
-        // box, its frame along the edges only.
-        const int ring = element == PE_PanelLineEdit ? int(std::ceil(3 * toDevice.m11())) : 0;
-        for (double times = 1.25; times <= 8; times += 0.25) {
-            QImage bolder = strengthened(image, face, times, ring);
-            // Aimed higher: the line itself, not one pixel of it, must then read at 3:1.
-            if (standingOut(bolder, face) >= forms::ReadableRatio + 0.5) {
-                look.how = Look::Strengthened;
-                look.image = bolder;
+    const int depth = std::max(3, int(std::ceil(3 * scale)));
+    const auto edgeIn = [&](const QPalette& palette, QStyle::State state, int fontPixels) {
+        // A check box or option button as it stands once a change has arrived: drawn for no
+        // widget, a style that fades its tick in (Breeze) draws it whole, where a frame of the
+        // fading would be measured instead of what a user is left with.
+        return edgeRatio(drawnAlone(element, option, painter, choice ? nullptr : widget, face,
+                                    palette, state, fontPixels),
+                         face, depth);
+    };
+    const QStyle::State still = keyed.state | (choice ? State_Off : State_None);
+    QList<QStyle::State> states{still, still | State_HasFocus | State_KeyboardFocusChange};
+    if (choice)
+        states += {(still & ~State_Off) | State_On, still | State_Sunken,
+                   (still & ~State_Off) | State_On | State_HasFocus | State_KeyboardFocusChange};
+    Readable result{option->palette, 0};
+    const auto edgeWith = [&](const QPalette& palette) {
+        double least = 21;
+        for (const QStyle::State state : std::as_const(states))
+            least = std::min(least, edgeIn(palette, state, result.fontPixels));
+        return least;
+    };
+    // Most of the edge, smoothed, at 3:1 with a small margin: the core of a line reads higher.
+    constexpr double wanted = forms::MarkRatio + 0.25;
+    double reached = edgeWith(result.palette);
+    // A style may leave out a text box's frame where its text leaves too little room for it
+    // (Breeze): told of a smaller text, it draws its own frame, in its own shape, whose
+    // colours may then be moved as any outline's.
+    if (reached < wanted && !choice) {
+        for (int pixels = option->fontMetrics.height() - 1; pixels >= 1; --pixels) {
+            const int before = result.fontPixels;
+            result.fontPixels = pixels;
+            const double ratio = edgeWith(result.palette);
+            if (ratio > reached + 0.01) {
+                reached = ratio;
                 break;
+            }
+            result.fontPixels = before;
+        }
+    }
+    if (reached < wanted) {
+        // The colours styles draw outlines from, more of them in turn, each set to a grey
+        // further from the face until the style's own outline reads: the frame's shadows
+        // (Windows), the face the outline is a shade of (Fusion), the text it is mixed with
+        // (Breeze), the highlight a focused outline is drawn in (in its own hue), and last the
+        // lit sides of a sunken frame. Where none reads, the one that stands out most.
+        const QList<QPalette::ColorRole> roles{
+            QPalette::Dark,       QPalette::Shadow,    QPalette::Mid,   QPalette::Window,
+            QPalette::WindowText, QPalette::Highlight, QPalette::Light, QPalette::Midlight};
+        const int firstSet = 3;
+        const bool darker =
+            forms::contrastRatio(face, Qt::black) >= forms::contrastRatio(face, Qt::white);
+        const QColor highlight = option->palette.color(QPalette::Highlight);
+        for (int count = firstSet; count <= roles.size() && reached < wanted; ++count) {
+            if (count == roles.size() - 1)
+                continue; // the two lit sides go together
+            for (int step = 1; step <= 20 && reached < wanted; ++step) {
+                const double lightness =
+                    std::clamp(face.lightnessF() + (darker ? -step : step) * 0.05, 0.0, 1.0);
+                const QColor grey = QColor::fromHslF(0, 0, float(lightness));
+                QPalette candidate = option->palette;
+                for (int index = 0; index < count; ++index) {
+                    const QPalette::ColorRole role = roles.at(index);
+                    const QColor colour =
+                        role == QPalette::Highlight ? atLightnessOf(highlight, grey) : grey;
+                    for (int group = 0; group < QPalette::NColorGroups; ++group)
+                        candidate.setColor(QPalette::ColorGroup(group), role, colour);
+                }
+                const double ratio = edgeWith(candidate);
+                if (ratio > reached + 0.05) {
+                    result.palette = candidate;
+                    reached = ratio;
+                }
+                if (lightness <= 0 || lightness >= 1)
+                    break;
             }
         }
     }
-    return *m_looks.insert(key, look);
+    m_palettes.insert(key, result);
+    return result;
+}
+
+// The primitive as the style draws it alone on the face, in the device pixels it lands on.
+QImage IconCacheStyle::drawnAlone(PrimitiveElement element, const QStyleOption* option,
+                                  QPainter* painter, const QWidget* widget, const QColor& face,
+                                  const QPalette& palette, QStyle::State state,
+                                  int fontPixels) const
+{
+    const QTransform toDevice = painter->deviceTransform();
+    const double scale = toDevice.m11();
+    const QRectF exact = toDevice.mapRect(QRectF(option->rect));
+    const QRect device = exact.toAlignedRect();
+    const QPointF offset = exact.topLeft() - QPointF(device.topLeft());
+    // Of the device's pixel ratio, as a style may draw by it.
+    QImage image(device.size(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(face);
+    QStyleOption* drawn = nullptr;
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    QStyleOptionButton buttonOption;
+    QStyleOptionFrame frameOption;
+    QStyleOption plainOption;
+    if (button) {
+        buttonOption = *button;
+        drawn = &buttonOption;
+    } else if (frame) {
+        frameOption = *frame;
+        drawn = &frameOption;
+    } else {
+        plainOption = *option;
+        drawn = &plainOption;
+    }
+    drawn->palette = palette;
+    drawn->state = state;
+    if (fontPixels > 0) {
+        QFont font = widget ? widget->font() : QFont();
+        font.setPixelSize(fontPixels);
+        drawn->fontMetrics = QFontMetrics(font);
+    }
+    QPainter onImage(&image);
+    onImage.setRenderHints(painter->renderHints());
+    onImage.translate(offset / scale - QPointF(option->rect.topLeft()));
+    QProxyStyle::drawPrimitive(element, drawn, &onImage, widget);
+    onImage.end();
+    return image;
+}
+
+IconCacheStyle::Outline IconCacheStyle::outlineOver(PrimitiveElement element,
+                                                    const QStyleOption* option, QPainter* painter,
+                                                    const QWidget* widget, const QColor& face,
+                                                    const Readable& look) const
+{
+    const QTransform toDevice = painter->deviceTransform();
+    const double scale = toDevice.m11();
+    const QRectF exact = toDevice.mapRect(QRectF(option->rect));
+    const QPoint device = exact.toAlignedRect().topLeft();
+    const QPointF offset = exact.topLeft() - QPointF(device);
+    const QString key = keyOf(element, option, face, scale) +
+                        u" %1 %2 %3"_s.arg(offset.x()).arg(offset.y()).arg(look.fontPixels);
+    // A text box is drawn for its widget, and Breeze fades its focus in: it is measured as it
+    // stands at each frame. A check box or option button, drawn for no widget, once.
+    const bool choice = element != PE_PanelLineEdit;
+    const auto found = m_outlines.constFind(key);
+    if (choice && found != m_outlines.constEnd())
+        return *found;
+    const QImage image = drawnAlone(element, option, painter, choice ? nullptr : widget, face,
+                                    look.palette, option->state, look.fontPixels);
+    const Outline outline = outlineIn(image, face, std::max(3, int(std::ceil(3 * scale))));
+    if (choice)
+        m_outlines.insert(key, outline);
+    return outline;
 }
 
 void IconCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                    QPainter* painter, const QWidget* widget) const
 {
-    const bool radio = element == PE_IndicatorRadioButton;
-    if (!radio && element != PE_IndicatorCheckBox && element != PE_PanelLineEdit) {
+    if (element != PE_IndicatorRadioButton && element != PE_IndicatorCheckBox &&
+        element != PE_PanelLineEdit) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
+    // The style draws it, in its own shape, from a palette whose outline colours read on the
+    // face where the control's own would not.
     const QColor face = faceOf(widget, option);
-    const Look& look = lookOf(element, option, painter, widget, face);
-    if (look.how == Look::Strengthened) {
-        // Onto the device pixels it was made for; unsmoothed, so that its lines keep their
-        // colour where a fractional scale rounds them.
-        painter->save();
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-        const QRectF exact = painter->deviceTransform().mapRect(QRectF(option->rect));
-        const QRectF aligned(exact.toAlignedRect());
-        painter->drawImage(painter->deviceTransform().inverted().mapRect(aligned), look.image);
-        painter->restore();
+    const Readable look = readableLook(element, option, painter, widget, face);
+    if (look.fontPixels == 0 && (look.palette.cacheKey() == option->palette.cacheKey() ||
+                                 look.palette == option->palette)) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        drawOutline(outlineOver(element, option, painter, widget, face, look), option->rect,
+                    painter);
         return;
     }
-    QProxyStyle::drawPrimitive(element, option, painter, widget);
-    if (look.how == Look::AsDrawn)
-        return;
-    // Nothing drawn to make bolder (Fusion's outline on a black face): an outline of our own.
-    painter->save();
-    painter->setPen(outlineColour(option, face));
-    painter->setBrush(Qt::NoBrush);
-    if (radio) {
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->drawEllipse(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+    const auto apply = [&look, widget](QStyleOption& readable) {
+        readable.palette = look.palette;
+        if (look.fontPixels > 0) {
+            QFont font = widget ? widget->font() : QFont();
+            font.setPixelSize(look.fontPixels);
+            readable.fontMetrics = QFontMetrics(font);
+        }
+    };
+    if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+        QStyleOptionButton readable = *button;
+        apply(readable);
+        QProxyStyle::drawPrimitive(element, &readable, painter, widget);
+    } else if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
+        QStyleOptionFrame readable = *frame;
+        apply(readable);
+        QProxyStyle::drawPrimitive(element, &readable, painter, widget);
     } else {
-        outlineBands(painter, option->rect, outlineColour(option, face));
+        QStyleOption readable = *option;
+        apply(readable);
+        QProxyStyle::drawPrimitive(element, &readable, painter, widget);
     }
-    painter->restore();
+    drawOutline(outlineOver(element, option, painter, widget, face, look), option->rect, painter);
 }
 
 void IconCacheStyle::drawControl(ControlElement element, const QStyleOption* option,
                                  QPainter* painter, const QWidget* widget) const
 {
-    QProxyStyle::drawControl(element, option, painter, widget);
-    // The frame of a box of several lines; the box itself shows where its face stands out.
-    const auto* box = qobject_cast<const QPlainTextEdit*>(widget);
-    if (element != CE_ShapedFrame || !box)
+    if (element != CE_FocusFrame) {
+        QProxyStyle::drawControl(element, option, painter, widget);
         return;
+    }
     const QColor face = faceOf(widget, option);
-    const QColor inside = box->viewport()->palette().color(box->viewport()->backgroundRole());
-    if (forms::contrastRatio(inside, face) >= forms::MarkRatio ||
-        standsOut(keyOf(element, option, face, 1), option, face, [&](QPainter* drawn) {
-            QProxyStyle::drawControl(element, option, drawn, widget);
-        }))
+    const QTransform toDevice = painter->deviceTransform();
+    const double scale = toDevice.m11();
+    const QRect device = toDevice.mapRect(QRectF(option->rect)).toAlignedRect();
+    const int depth = std::max(3, int(std::ceil(3 * scale)));
+    const auto drawnWith = [&](const QPalette& palette) {
+        QImage image(device.size(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        image.fill(face);
+        QStyleOption drawn = *option;
+        drawn.palette = palette;
+        QPainter onImage(&image);
+        onImage.setRenderHints(painter->renderHints());
+        onImage.translate(-QPointF(option->rect.topLeft()));
+        QProxyStyle::drawControl(element, &drawn, &onImage, widget);
+        onImage.end();
+        return image;
+    };
+    // A frame that fades in (Breeze's) differs from one frame to the next: what is drawn is
+    // worked out by what the style draws at this frame, and nothing while it draws nothing.
+    const QImage own = drawnWith(option->palette);
+    bool blank = true;
+    for (int y = 0; y < own.height() && blank; ++y) {
+        for (int x = 0; x < own.width() && blank; ++x)
+            blank = own.pixel(x, y) == face.rgb();
+    }
+    if (blank) {
+        QProxyStyle::drawControl(element, option, painter, widget);
         return;
-    outlineBands(painter, option->rect, outlineColour(option, face));
+    }
+    const QString key = keyOf(element, option, face, scale) +
+                        u" %1"_s.arg(qHashBits(own.constBits(), size_t(own.sizeInBytes())));
+    auto found = m_focusPalettes.constFind(key);
+    if (found == m_focusPalettes.constEnd()) {
+        const auto edgeWith = [&](const QPalette& palette) {
+            return edgeRatio(drawnWith(palette), face, depth);
+        };
+        constexpr double wanted = forms::MarkRatio + 0.25;
+        QPalette best = option->palette;
+        double reached = edgeWith(best);
+        const bool darker =
+            forms::contrastRatio(face, Qt::black) >= forms::contrastRatio(face, Qt::white);
+        const QColor highlight = option->palette.color(QPalette::Highlight);
+        for (int step = 1; step <= 20 && reached < wanted; ++step) {
+            const double lightness =
+                std::clamp(face.lightnessF() + (darker ? -step : step) * 0.05, 0.0, 1.0);
+            QPalette candidate = option->palette;
+            const QColor grey = QColor::fromHslF(0, 0, float(lightness));
+            // The highlight in its own hue, and the colours a style mixes a focus frame of
+            // besides (Breeze's is a grey of the text's where the highlight is the face's).
+            for (int group = 0; group < QPalette::NColorGroups; ++group) {
+                const auto inGroup = QPalette::ColorGroup(group);
+                candidate.setColor(inGroup, QPalette::Highlight, atLightnessOf(highlight, grey));
+                for (const QPalette::ColorRole role :
+                     {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Mid,
+                      QPalette::Dark, QPalette::Shadow})
+                    candidate.setColor(inGroup, role, grey);
+            }
+            const double ratio = edgeWith(candidate);
+            if (ratio > reached + 0.05) {
+                best = candidate;
+                reached = ratio;
+            }
+            if (lightness <= 0 || lightness >= 1)
+                break;
+        }
+        // Where none reads (Breeze's ring around an option button keeps its colour), a line
+        // along the frame's own shape that does.
+        const Outline outline = outlineIn(drawnWith(best), face, depth);
+        // Each frame of a fade is one more entry: they are let go now and then.
+        if (m_focusPalettes.size() > 256)
+            m_focusPalettes.clear();
+        found = m_focusPalettes.insert(key, {best, outline});
+    }
+    QStyleOption readable = *option;
+    readable.palette = found->first;
+    QProxyStyle::drawControl(element, &readable, painter, widget);
+    drawOutline(found->second, option->rect, painter);
 }
 
 void IconCacheStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,

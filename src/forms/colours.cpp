@@ -94,6 +94,40 @@ double colourDistance(const QColor& first, const QColor& second)
     return std::hypot(one.l - other.l, one.a - other.a, one.b - other.b);
 }
 
+double hueDistance(const QColor& first, const QColor& second)
+{
+    const Lab one = toLab(first);
+    const Lab other = toLab(second);
+    return std::hypot(one.a - other.a, one.b - other.b);
+}
+
+bool distinct(const QColor& first, const QColor& second)
+{
+    return contrastRatio(first, second) >= DistinctRatio ||
+           hueDistance(first, second) >= DistinctHue;
+}
+
+QColor nearestFitting(const QColor& design, const std::function<bool(const QColor&)>& fits)
+{
+    if (fits(design))
+        return design;
+    const QColor hsl = design.toHsl();
+    const double start = hsl.lightnessF();
+    // Outwards from the design's lightness, a step at a time each way.
+    for (int step = 1; step <= 200; ++step) {
+        for (const double lightness : {start - step / 200.0, start + step / 200.0}) {
+            if (lightness < 0 || lightness > 1)
+                continue;
+            const QColor candidate = QColor::fromHslF(std::max(0.0f, hsl.hslHueF()),
+                                                      hsl.hslSaturationF(), float(lightness))
+                                         .toRgb();
+            if (fits(candidate))
+                return candidate;
+        }
+    }
+    return {};
+}
+
 QColor readableApart(const QColor& design, const QList<QColor>& backgrounds,
                      const QList<QColor>& others, double ratio, double least)
 {
@@ -109,26 +143,13 @@ QColor readableApart(const QColor& design, const QList<QColor>& backgrounds,
     };
     if (reads(design, ratio) && apart(design))
         return design;
-    const QColor hsl = design.toHsl();
-    const double start = hsl.lightnessF();
-    const auto at = [&hsl](double lightness) {
-        return QColor::fromHslF(std::max(0.0f, hsl.hslHueF()), hsl.hslSaturationF(),
-                                float(std::clamp(lightness, 0.0, 1.0)))
-            .toRgb();
-    };
     // A colour made to read keeps a margin: small strokes, smoothed at their edges, read lower.
     constexpr double margin = 0.4;
     for (const double wanted : {ratio + margin, least + margin}) {
-        // Outwards from the design's lightness, a step at a time each way.
-        for (int step = 1; step <= 200; ++step) {
-            for (const double lightness : {start - step / 200.0, start + step / 200.0}) {
-                if (lightness < 0 || lightness > 1)
-                    continue;
-                const QColor candidate = at(lightness);
-                if (reads(candidate, wanted) && apart(candidate))
-                    return candidate;
-            }
-        }
+        const QColor found = nearestFitting(
+            design, [&](const QColor& colour) { return reads(colour, wanted) && apart(colour); });
+        if (found.isValid())
+            return found;
     }
     return readableOn(design, backgrounds.value(0), ratio);
 }

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QPalette>
 
+#include <functional>
+
 class QWidget;
 
 // Colours that read on whatever the desktop's colour scheme puts behind them.
@@ -27,6 +29,20 @@ double colourDistance(const QColor& first, const QColor& second);
 constexpr double ApartDistance = 20.0;
 // What a mark that is no text (a day told apart by its colour, an outline) reads at.
 constexpr double MarkRatio = 3.0;
+
+// The distance of two colours in CIELAB's a*b* plane: how far apart their hues and chromas are,
+// whatever their lightness.
+double hueDistance(const QColor& first, const QColor& second);
+
+// Whether two marks of one kind (a weekend day beside an ordinary one) are told apart at a
+// glance: their lightness differs by 1.5:1, or their colour by 30 in the a*b* plane.
+bool distinct(const QColor& first, const QColor& second);
+constexpr double DistinctRatio = 1.5;
+constexpr double DistinctHue = 30.0;
+
+// The colour of the design's hue and saturation nearest to it in lightness, lighter or darker,
+// that fits; the design itself where it fits. Invalid where none does.
+QColor nearestFitting(const QColor& design, const std::function<bool(const QColor&)>& fits);
 
 // The design's colour where it reads at `ratio` against each background and stays apart from
 // every one of `others`; otherwise the colour of the design's hue and saturation nearest to it

@@ -119,6 +119,7 @@ MonthView::MonthView(QWidget* parent)
     followScheme();
 
     connect(this, &QCalendarWidget::currentPageChanged, this, &MonthView::followPage);
+    connect(this, &QCalendarWidget::currentPageChanged, this, &MonthView::markWeekends);
     connect(this, &QCalendarWidget::currentPageChanged, this, &MonthView::pageMayHaveTurned);
     connect(this, &QCalendarWidget::selectionChanged, this, &MonthView::pageMayHaveTurned);
     m_saidPage = shownMonthText(*this);
@@ -362,34 +363,24 @@ void MonthView::fitToBox()
     const double design = font().pointSizeF();
     constexpr double smallest = 6;
 
-    // The bar: from the calendar's font down, a quarter point at a time, to nine tenths of
-    // it; then the arrows smaller, to half their size; then the font again, until the arrows
-    // and the buttons with the longest month's name fit across. Its layout answers only later,
-    // so its buttons are summed here.
+    // The bar: by its text alone, from the calendar's font down a quarter point at a time,
+    // until its buttons with the longest month's name fit across. Its arrows stay as the style
+    // draws them. Its layout answers only later, so its buttons are summed here.
     const QList<QToolButton*> buttons = m_navigationBar->findChildren<QToolButton*>();
     const QList<QWidget*> barParts(buttons.cbegin(), buttons.cend());
-    using forms::qtinternals::CalendarButton;
-    QToolButton* month = forms::qtinternals::calendarButton(*this, CalendarButton::Month);
-    QList<QToolButton*> arrows;
-    for (const CalendarButton side : {CalendarButton::PreviousMonth, CalendarButton::NextMonth}) {
-        if (QToolButton* arrow = forms::qtinternals::calendarButton(*this, side))
-            arrows.append(arrow);
-    }
-    if (m_arrowSize.isEmpty() && !arrows.isEmpty())
-        m_arrowSize = arrows.first()->iconSize();
-    std::vector<std::pair<double, int>> steps; // font size, arrow size
-    for (double size = design; size > design * 0.9; size -= 0.25)
-        steps.emplace_back(size, m_arrowSize.width());
-    for (int arrow = m_arrowSize.width(); arrow >= m_arrowSize.width() / 2; arrow -= 2)
-        steps.emplace_back(design * 0.9, arrow);
-    for (double size = design * 0.9 - 0.25; size >= smallest; size -= 0.25)
-        steps.emplace_back(size, m_arrowSize.width() / 2);
+    QToolButton* month =
+        forms::qtinternals::calendarButton(*this, forms::qtinternals::CalendarButton::Month);
+    // Only where the style's arrows and a wide font leave too little room even at the days'
+    // smallest does the bar's text go a little below it: a month's name whole, in bold, reads
+    // there, where a cut one does not.
+    constexpr double smallestInBar = 5;
+    std::vector<double> steps;
+    for (double size = design; size >= smallestInBar; size -= 0.25)
+        steps.push_back(size);
     const QLayout* bar = m_navigationBar->layout();
     int barHeight = 0;
-    for (const auto& [size, arrow] : steps) {
+    for (const double size : steps) {
         setPointSize(barParts, size);
-        for (QToolButton* button : std::as_const(arrows))
-            button->setIconSize(QSize(arrow, arrow));
         int barWidth = 0;
         int shown = 0;
         barHeight = 0;
@@ -437,31 +428,133 @@ void MonthView::fitToBox()
     m_fitting = false;
 }
 
+namespace {
+
+// The colours of the days on one background: this month's, the months around (dimmed) and
+// the weekends (the design's red). Invalid where the background leaves no room for them.
+struct DayColours
+{
+    QColor ordinary, dimmed, weekend;
+};
+
+// Strokes of small digits, smoothed across two pixels, read lower than their colour: each
+// colour keeps a margin to what it must reach, less where the background leaves no room.
+DayColours dayColours(const QColor& base, const QColor& text, const QColor& schemeDimmed,
+                      double margin)
+{
+    const double reads = forms::ReadableRatio + margin;
+    // How much less the days of the months around stand out than this month's.
+    const double dimmerBy = 1.1 + margin / 4;
+    const auto distinct = [margin](const QColor& one, const QColor& other) {
+        return forms::contrastRatio(one, other) >= forms::DistinctRatio + margin / 5 ||
+               forms::hueDistance(one, other) >= forms::DistinctHue + margin * 5;
+    };
+    DayColours colours;
+    // This month's days in the scheme's text, with room above the dimmed days where it has
+    // too little of its own.
+    colours.ordinary = text;
+    if (forms::contrastRatio(text, base) < reads * dimmerBy)
+        colours.ordinary = forms::readableOn(text, base, forms::ComfortableRatio);
+    const double ordinaryRatio = forms::contrastRatio(colours.ordinary, base);
+    if (ordinaryRatio < reads * dimmerBy)
+        return {};
+    // The days of the months around in the scheme's dimmed text, as near to it as reads and
+    // still stands out less than this month's.
+    colours.dimmed = forms::nearestFitting(schemeDimmed, [&](const QColor& colour) {
+        const double ratio = forms::contrastRatio(colour, base);
+        return ratio >= reads && ratio * dimmerBy <= ordinaryRatio;
+    });
+    if (!colours.dimmed.isValid())
+        return {};
+    colours.weekend = forms::nearestFitting(QColor(Qt::red), [&](const QColor& colour) {
+        return forms::contrastRatio(colour, base) >= reads && distinct(colour, colours.ordinary) &&
+               distinct(colour, colours.dimmed);
+    });
+    if (!colours.weekend.isValid())
+        return {};
+    return colours;
+}
+
+} // namespace
+
 void MonthView::followScheme()
 {
     const QPalette system = QApplication::palette(this);
-    // Each of them on the days' background and on the day names' row.
-    const QList<QColor> backgrounds{system.color(QPalette::Base),
-                                    system.color(QPalette::AlternateBase)};
-    const QColor ordinary = system.color(QPalette::Text);
-    // Weekends in the design's red, the days of the months around dimmed: each reads and stays
-    // apart from the ordinary days, and the dimmed days from the weekends, on any scheme.
-    const QColor weekend = forms::readableApart(Qt::red, backgrounds, {ordinary},
-                                                forms::ReadableRatio, forms::MarkRatio);
+    const QColor schemeBase = system.color(QPalette::Base);
+    const QColor text = system.color(QPalette::Text);
+    const QColor schemeDimmed = system.color(QPalette::Disabled, QPalette::Text);
+    // On the scheme's own background, with a smaller margin if need be; where it leaves no
+    // room for three kinds of day (a mid-grey), on that background made lighter or darker,
+    // away from the text, until it does.
+    QColor base = schemeBase;
+    DayColours colours;
+    const QColor hsl = schemeBase.toHsl();
+    const bool lighter =
+        forms::contrastRatio(text, Qt::black) < forms::contrastRatio(text, Qt::white);
+    for (int step = 0; step <= 20 && !colours.weekend.isValid(); ++step) {
+        const double lightness =
+            std::clamp(hsl.lightnessF() + (lighter ? step : -step) * 0.05, 0.0, 1.0);
+        base =
+            QColor::fromHslF(std::max(0.0f, hsl.hslHueF()), hsl.hslSaturationF(), float(lightness))
+                .toRgb();
+        if (step == 0)
+            base = schemeBase;
+        for (const double margin : {0.8, 0.4, 0.2}) {
+            colours = dayColours(base, text, schemeDimmed, margin);
+            if (colours.weekend.isValid())
+                break;
+        }
+    }
+    if (!colours.weekend.isValid())
+        return;
+    m_weekend = colours.weekend;
+    // The day names' row, on its own background: its weekends in the design's red too, made
+    // to read there.
+    const QColor header = system.color(QPalette::AlternateBase);
+    const QColor named =
+        forms::readableApart(Qt::red, {header}, {}, forms::ReadableRatio, forms::ReadableRatio);
     for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday}) {
         QTextCharFormat format = weekdayTextFormat(day);
-        format.setForeground(weekend);
+        format.setForeground(named);
         setWeekdayTextFormat(day, format);
     }
+    markWeekends();
+
     // The days of the months around can be chosen: they are drawn dimmed, not disabled, and
     // only on the days' background.
     QPalette palette = this->palette();
-    const QColor dimmed = forms::readableApart(system.color(QPalette::Disabled, QPalette::Text),
-                                               {backgrounds.first()}, {ordinary, weekend},
-                                               forms::ReadableRatio, forms::MarkRatio);
-    if (palette.color(QPalette::Disabled, QPalette::Text) != dimmed) {
-        palette.setColor(QPalette::Disabled, QPalette::Text, dimmed);
+    bool changed = false;
+    const auto set = [&palette, &changed](QPalette::ColorGroup group, QPalette::ColorRole role,
+                                          const QColor& colour) {
+        if (palette.color(group, role) == colour)
+            return;
+        palette.setColor(group, role, colour);
+        changed = true;
+    };
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        set(group, QPalette::Text, colours.ordinary);
+        set(group, QPalette::Base, base);
+    }
+    set(QPalette::Disabled, QPalette::Text, colours.dimmed);
+    if (changed)
         setPalette(palette);
+}
+
+void MonthView::markWeekends()
+{
+    // The days' weekends by date, the day names' row keeping its own colour: the two stand on
+    // different backgrounds.
+    setDateTextFormat(QDate(), QTextCharFormat());
+    if (!m_weekend.isValid())
+        return;
+    QTextCharFormat format;
+    format.setForeground(m_weekend);
+    const QDate first(yearShown(), monthShown(), 1);
+    // Six weeks around the month, from the week before its first day.
+    const QDate from = first.addDays(-7 - (first.dayOfWeek() - 1));
+    for (QDate day = from; day < from.addDays(7 * 8); day = day.addDays(1)) {
+        if (day.dayOfWeek() >= Qt::Saturday)
+            setDateTextFormat(day, format);
     }
 }
 

@@ -66,16 +66,18 @@ private:
     // route turned it.
     void pageMayHaveTurned();
     void sayPage();
-    // The month and its bar fit the calendar's own box under any style: the style's metrics
-    // decide the font of the days and the bar, not the calendar's size.
+    // The month and its bar fit the calendar's own box under any style: the font of the days
+    // and of the bar's text is made smaller where the style's metrics would not fit; the style's
+    // own parts (the arrows, the buttons' margins) keep the size it draws them at.
     void fitToBox();
     // Weekend days and the days of the months around stay readable under the desktop's scheme.
     void followScheme();
+    void markWeekends();
 
     KeyFilter* m_keys = nullptr;
     QWidget* m_table = nullptr;
     QWidget* m_navigationBar = nullptr;
-    QSize m_arrowSize; // the style's, before any fitting
+    QColor m_weekend; // the weekend days' colour, on the days' background
     bool m_fitting = false;
     QSpinBox* m_yearEditor = nullptr;
     QLabel* m_typedLabel = nullptr;

@@ -55,7 +55,10 @@ bool TextBox::event(QEvent* event)
     QStyleOptionFrame option;
     option.initFrom(this);
     option.rect = rect();
-    option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    // A frame at least a pixel wide: a style that gives a scroll area's frame no width would
+    // leave the box without one.
+    option.lineWidth =
+        std::max(1, style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this));
     option.midLineWidth = 0;
     option.state |= QStyle::State_Sunken;
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);

@@ -13,7 +13,9 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHash>
 #include <QImage>
@@ -91,7 +93,14 @@ QString captionsCut(QWidget* form)
                     .arg(room.width())
                     .arg(choice->height());
         }
+        // The caption as it stands, without the frame a style draws round a focused one,
+        // which may lie whole on the control's last column.
+        const bool focused = choice->hasFocus();
+        if (focused)
+            choice->clearFocus();
         const QImage own = choice->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (focused)
+            choice->setFocus(Qt::OtherFocusReason);
         QHash<QRgb, int> counts;
         for (int y = 0; y < own.height(); ++y) {
             for (int x = 0; x < own.width(); ++x)
@@ -115,29 +124,32 @@ QString captionsCut(QWidget* form)
     return failures;
 }
 
-// The calendar inside its box: all seven columns and six weeks, each day's text whole in its
-// cell, and the month bar's buttons whole, side by side, with the longest month's name.
-void calendarWhole(wizard::MonthView* calendar)
+// What of a calendar is not whole inside its box: any of the seven columns and six weeks, a
+// day's text in its cell, or the month bar's buttons side by side with the longest month's name.
+QString calendarCut(QCalendarWidget* calendar)
 {
     QTableView* table = forms::qtinternals::calendarTable(*calendar);
-    QVERIFY(table);
+    if (!table)
+        return u"no day table"_s;
+    QString failures;
     const QRect view = table->viewport()->rect();
     const QRect box(table->viewport()->mapTo(calendar, QPoint()), view.size());
-    QVERIFY2(calendar->rect().contains(box), "the table runs out of the calendar");
+    if (!calendar->rect().contains(box))
+        failures += u"\n  the table runs out of the calendar"_s;
     const QFontMetrics metrics(table->font());
     for (int row = 0; row < table->model()->rowCount(); ++row) {
         for (int column = 0; column < table->model()->columnCount(); ++column) {
             const QModelIndex index = table->model()->index(row, column);
             const QRect cell = table->visualRect(index);
             const QString text = index.data().toString();
-            QVERIFY2(
-                view.contains(cell) && metrics.horizontalAdvance(text) < cell.width() &&
-                    metrics.height() <= cell.height(),
-                qPrintable(u"\"%1\" (row %2, column %3) is not whole in its cell %4x%5"_s.arg(text)
-                               .arg(row)
-                               .arg(column)
-                               .arg(cell.width())
-                               .arg(cell.height())));
+            if (!view.contains(cell) || metrics.horizontalAdvance(text) >= cell.width() ||
+                metrics.height() > cell.height())
+                failures +=
+                    u"\n  \"%1\" (row %2, column %3) is not whole in its cell %4x%5"_s.arg(text)
+                        .arg(row)
+                        .arg(column)
+                        .arg(cell.width())
+                        .arg(cell.height());
         }
     }
     calendar->setCurrentPage(1980, 9);
@@ -151,16 +163,54 @@ void calendarWhole(wizard::MonthView* calendar)
         {"next month", CalendarButton::NextMonth}};
     for (const auto& [name, part] : bar) {
         QToolButton* button = forms::qtinternals::calendarButton(*calendar, part);
-        QVERIFY(button);
+        if (!button) {
+            failures += u"\n  no %1 button"_s.arg(QLatin1StringView(name));
+            continue;
+        }
         const QRect place(button->mapTo(calendar, QPoint()), button->size());
-        QVERIFY2(calendar->rect().contains(place) && !place.intersects(taken) &&
-                     button->sizeHint().width() <= button->width(),
-                 qPrintable(u"%1 \"%2\" is cut (%3 of %4) or out of the calendar"_s
-                                .arg(QLatin1StringView(name), button->text())
-                                .arg(button->width())
-                                .arg(button->sizeHint().width())));
+        if (!calendar->rect().contains(place) || place.intersects(taken) ||
+            button->sizeHint().width() > button->width())
+            failures += u"\n  %1 \"%2\" is cut (%3 of %4) or out of the calendar"_s
+                            .arg(QLatin1StringView(name), button->text())
+                            .arg(button->width())
+                            .arg(button->sizeHint().width());
         taken = place;
     }
+    return failures;
+}
+
+void calendarWhole(wizard::MonthView* calendar)
+{
+    const QString cut = calendarCut(calendar);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+}
+
+// The size of what a button draws: the smallest rectangle holding every pixel that differs
+// from its face.
+QSize drawnSize(QWidget* button)
+{
+    const QImage image = grabbed(button);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb face = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            face = it.key();
+        }
+    }
+    QRect drawn;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != face)
+                drawn |= QRect(x, y, 1, 1);
+        }
+    }
+    return drawn.size();
 }
 
 } // namespace
@@ -175,6 +225,8 @@ private Q_SLOTS:
 
     void etchedRuleAndBoxFramesDrawn_data();
     void etchedRuleAndBoxFramesDrawn();
+    void calendarFittedWhereItsBoxIsTooSmall_data();
+    void calendarFittedWhereItsBoxIsTooSmall();
     void toolbarButtonsWhole_data();
     void toolbarButtonsWhole();
 
@@ -189,6 +241,13 @@ void TestScales::initTestCase()
     m_style = QApplication::style()->name();
     qInfo("scale %.2f, %.0f dpi", qApp->devicePixelRatio(),
           QGuiApplication::primaryScreen()->logicalDotsPerInch());
+    // A run under one font alone sees only it: the design's fonts fall back to it.
+    if (const QString only = qEnvironmentVariable("LIKOZOR_ONLY_FONT"); !only.isEmpty()) {
+        for (const QString& design : {u"Arial"_s, u"MS Sans Serif"_s}) {
+            const QString shown = QFontInfo(QFont(design)).family();
+            QVERIFY2(shown == only, qPrintable(design + u" is "_s + shown));
+        }
+    }
 }
 
 void TestScales::cleanup()
@@ -324,6 +383,68 @@ void TestScales::etchedRuleAndBoxFramesDrawn()
     QVERIFY2(cut.isEmpty(), qPrintable(cut));
     if (page == 0)
         calendarWhole(Forms::get<TestFrm>().MonthView1);
+}
+
+void TestScales::calendarFittedWhereItsBoxIsTooSmall_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<double>("points");
+    // Fonts a desktop may ask for, larger than the design's: a plain calendar of the box's
+    // size cuts its month bar or its days under each.
+    for (const QString& style : fixture::installedStyles()) {
+        for (const double points : {11.0, 13.0})
+            QTest::addRow("%s, %.0f pt", qPrintable(style), points) << style << points;
+    }
+}
+
+void TestScales::calendarFittedWhereItsBoxIsTooSmall()
+{
+    QFETCH(QString, style);
+    QFETCH(double, points);
+    fixture::useStyle(style);
+    QVERIFY(m_main.open());
+    const wizard::MonthView* onPage = Forms::get<TestFrm>().MonthView1;
+    QFont font = onPage->font();
+    font.setPointSizeF(points);
+
+    QWidget face;
+    wizard::MonthView calendar(&face);
+    QCalendarWidget plain(&face);
+    plain.setLocale(calendar.locale());
+    plain.setVerticalHeaderFormat(calendar.verticalHeaderFormat());
+    plain.setHorizontalHeaderFormat(calendar.horizontalHeaderFormat());
+    plain.setDateRange(calendar.minimumDate(), calendar.maximumDate());
+    for (QCalendarWidget* each : {static_cast<QCalendarWidget*>(&calendar), &plain}) {
+        each->setFont(font);
+        each->resize(onPage->size());
+        each->setSelectedDate(QDate(1980, 9, 11));
+    }
+    plain.move(onPage->width(), 0);
+    face.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&face));
+    QVERIFY2(!calendarCut(&plain).isEmpty(), "the case needs no fitting: a plain calendar fits");
+    const QString cut = calendarCut(&calendar);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    // The style's own parts of the bar are drawn no smaller than in the plain calendar.
+    using forms::qtinternals::CalendarButton;
+    for (const CalendarButton side : {CalendarButton::PreviousMonth, CalendarButton::NextMonth}) {
+        QToolButton* fitted = forms::qtinternals::calendarButton(calendar, side);
+        QToolButton* own = forms::qtinternals::calendarButton(plain, side);
+        QVERIFY(fitted && own);
+        const QSize drawn = drawnSize(fitted);
+        const QSize styles = drawnSize(own);
+        QVERIFY2(drawn.width() >= styles.width() && drawn.height() >= styles.height() &&
+                     fitted->iconSize() == own->iconSize(),
+                 qPrintable(u"arrow drawn %1 x %2 (icon %3 x %4) where the style draws %5 x %6 "
+                            "(icon %7 x %8)"_s.arg(drawn.width())
+                                .arg(drawn.height())
+                                .arg(fitted->iconSize().width())
+                                .arg(fitted->iconSize().height())
+                                .arg(styles.width())
+                                .arg(styles.height())
+                                .arg(own->iconSize().width())
+                                .arg(own->iconSize().height())));
+    }
 }
 
 void TestScales::toolbarButtonsWhole_data()

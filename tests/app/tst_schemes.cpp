@@ -17,6 +17,7 @@
 #include <wizard/questionpage.h>
 #include <wizard/testfrm.h>
 #include <wizard/testfrm7.h>
+#include <wizard/textbox.h>
 #include <wizard/wizard.h>
 
 #include <QAbstractItemModel>
@@ -39,6 +40,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <array>
+
 using namespace Qt::StringLiterals;
 using forms::Forms;
 
@@ -56,6 +59,8 @@ enum class Scheme
     HighContrastDark,
     HighContrastLight,
     MidGrey,
+    // Text of a colour, not a grey: a caption in the design's blue must still look apart from it.
+    BluishText,
 };
 
 QPalette palette(Scheme scheme)
@@ -73,10 +78,12 @@ QPalette palette(Scheme scheme)
         : scheme == Scheme::HighContrastDark
             ? Colours{0x000000, 0xFFFFFF, 0x000000, 0x000000, 0x000000,
                       0xFFFF00, 0x000000, 0xFFFFFF, 0xFFFFFF, 0x00FF00}
-        : scheme == Scheme::MidGrey ? Colours{0x808080, 0x000000, 0x8A8A8A, 0x7A7A7A, 0x808080,
+        : scheme == Scheme::MidGrey    ? Colours{0x808080, 0x000000, 0x8A8A8A, 0x7A7A7A, 0x808080,
                                               0xC8C8C8, 0x000000, 0xA8A8A8, 0x5A5A5A, 0x404040}
-                                    : Colours{0xFFFFFF, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
-                                              0x000080, 0xFFFFFF, 0x000000, 0x000000, 0x008000};
+        : scheme == Scheme::BluishText ? Colours{0x30303C, 0xC5C5FF, 0x262630, 0x2C2C36, 0x30303C,
+                                                 0x5050A0, 0xFFFFFF, 0x4A4A58, 0x18181F, 0x80809A}
+                                       : Colours{0xFFFFFF, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
+                                                 0x000080, 0xFFFFFF, 0x000000, 0x000000, 0x008000};
     QPalette palette{QColor(colours.button), QColor(colours.window)};
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Window, QColor(colours.window));
@@ -251,8 +258,9 @@ QRect scaled(const QRect& rect, double scale)
         QPoint(qRound((rect.right() + 1) * scale) - 1, qRound((rect.bottom() + 1) * scale) - 1));
 }
 
-// The calendar's days as drawn: ordinary days read as text, the weekends and the days of the
-// months around at 3:1 at least, each of those two apart from the ordinary days' colour.
+// The calendar's days as drawn, each keeping its meaning: every day reads as text on its face,
+// the days of the months around stand out less than this month's, and the weekends are told
+// apart from the weekdays and from the days around (1.5:1, or 30 in the a*b* plane).
 QString calendarFaults(QWidget* form, wizard::MonthView* calendar, double* lowest)
 {
     const QImage image = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -261,9 +269,20 @@ QString calendarFaults(QWidget* form, wizard::MonthView* calendar, double* lowes
     const QAbstractItemModel* model = table->model();
     QString failures;
     *lowest = 21;
-    QList<QColor> ordinary;
-    QList<std::pair<QString, QColor>> marked;
-    const QColor base = calendar->palette().color(QPalette::Base);
+    enum Kind
+    {
+        Ordinary,
+        Weekend,
+        Around
+    };
+    const QString kindNames[] = {u"ordinary"_s, u"weekend"_s, u"another month"_s};
+    // Of each kind, the stroke that stands out most from its face, and that face.
+    struct Strongest
+    {
+        QString name;
+        QColor ink, background;
+        double ratio = 0;
+    } strongest[3];
     for (int row = 1; row < model->rowCount(); ++row) {
         for (int column = 0; column < model->columnCount(); ++column) {
             const QModelIndex index = model->index(row, column);
@@ -276,33 +295,39 @@ QString calendarFaults(QWidget* form, wizard::MonthView* calendar, double* lowes
             const auto [background, ink] = backgroundAndInk(image, scaled(rect, scale));
             const double ratio = forms::contrastRatio(ink, background);
             *lowest = std::min(*lowest, ratio);
-            const bool weekend = column >= 5;
-            const QString name = u"%1 (%2)"_s.arg(day).arg(around    ? u"another month"_s
-                                                           : weekend ? u"weekend"_s
-                                                                     : u"ordinary"_s);
-            // A mark's one-pixel strokes reach its colour only in part: a tenth of slack.
-            const double wanted = around || weekend ? forms::MarkRatio - 0.1 : forms::ReadableRatio;
-            if (ratio < wanted)
+            const Kind kind = around ? Around : column >= 5 ? Weekend : Ordinary;
+            const QString name = u"%1 (%2)"_s.arg(day).arg(kindNames[kind]);
+            // A single day is measured at its own strongest stroke, which a thin digit
+            // smoothed across two pixels may not bring to its colour.
+            if (ratio < forms::MarkRatio)
                 failures += u"\n  %1 %2 on %3: %4:1"_s.arg(name, ink.name(), background.name())
                                 .arg(ratio, 0, 'f', 2);
-            if (around || weekend)
-                marked.append({name, ink});
-            else
-                ordinary.append(ink);
+            if (ratio > strongest[kind].ratio)
+                strongest[kind] = {name, ink, background, ratio};
         }
     }
-    // Measured on smoothed strokes: the grab's colours lie a little nearer each other.
-    constexpr double apart = forms::ApartDistance * 0.75;
-    // The ordinary days' colour: the stroke that stands out most among them.
-    QColor usual = ordinary.value(0);
-    for (const QColor& ink : std::as_const(ordinary)) {
-        if (forms::contrastRatio(ink, base) > forms::contrastRatio(usual, base))
-            usual = ink;
+    // Each kind's colour, at the strongest stroke of all its days, reads as text.
+    for (const Strongest& kind : strongest) {
+        if (kind.ratio < forms::ReadableRatio)
+            failures += u"\n  %1 %2 on %3, the strongest of its kind: %4:1"_s
+                            .arg(kind.name, kind.ink.name(), kind.background.name())
+                            .arg(kind.ratio, 0, 'f', 2);
     }
-    for (const auto& [name, ink] : std::as_const(marked)) {
-        if (forms::colourDistance(ink, usual) < apart)
-            failures +=
-                u"\n  %1 %2 looks like an ordinary day's %3"_s.arg(name, ink.name(), usual.name());
+    const Strongest& ordinary = strongest[Ordinary];
+    const Strongest& weekend = strongest[Weekend];
+    const Strongest& around = strongest[Around];
+    if (around.ratio >= ordinary.ratio)
+        failures +=
+            u"\n  %1 %2 (%3:1) is no dimmer than %4 %5 (%6:1)"_s.arg(around.name, around.ink.name())
+                .arg(around.ratio, 0, 'f', 2)
+                .arg(ordinary.name, ordinary.ink.name())
+                .arg(ordinary.ratio, 0, 'f', 2);
+    for (const Strongest* other : {&ordinary, &around}) {
+        if (!forms::distinct(weekend.ink, other->ink))
+            failures += u"\n  %1 %2 looks like %3 %4 (%5:1, %6 apart in a*b*)"_s
+                            .arg(weekend.name, weekend.ink.name(), other->name, other->ink.name())
+                            .arg(forms::contrastRatio(weekend.ink, other->ink), 0, 'f', 2)
+                            .arg(forms::hueDistance(weekend.ink, other->ink), 0, 'f', 1);
     }
     return failures;
 }
@@ -381,6 +406,62 @@ QString outlineFaults(QWidget* form, double* lowest)
     return failures;
 }
 
+// How an outline stands out from the face, as the eye meets it: along every row and column of
+// the rectangle, from either end, the strongest of the first three pixels that are not the
+// face; the figure is their median: most of the edge must read, where a small circle's
+// smoothed arcs reach their colour only in part.
+double edgeRatio(const QImage& image, const QRect& rect, const QColor& face)
+{
+    QList<double> edges;
+    const auto walk = [&](QPoint at, QPoint step, int length) {
+        for (int index = 0; index < length; ++index, at += step) {
+            if (!image.rect().contains(at) || image.pixel(at) == face.rgb())
+                continue;
+            double best = 1;
+            for (int inward = 0; inward < 3 && index + inward < length; ++inward)
+                best = std::max(
+                    best, forms::contrastRatio(QColor(image.pixel(at + step * inward)), face));
+            edges.append(best);
+            return;
+        }
+    };
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        walk(QPoint(rect.left(), y), QPoint(1, 0), rect.width());
+        walk(QPoint(rect.right(), y), QPoint(-1, 0), rect.width());
+    }
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+        walk(QPoint(x, rect.top()), QPoint(0, 1), rect.height());
+        walk(QPoint(x, rect.bottom()), QPoint(0, -1), rect.height());
+    }
+    if (edges.isEmpty())
+        return 1;
+    std::sort(edges.begin(), edges.end());
+    return edges.at(edges.size() / 2);
+}
+
+// How far in from each of a rectangle's four corners, along its diagonal, the face shows before
+// the shape begins: 0 where the shape's corners are square, more where they are rounded.
+std::array<int, 4> cornerInsets(const QImage& image, const QRect& rect, const QColor& face)
+{
+    std::array<int, 4> insets{};
+    const std::pair<QPoint, QPoint> corners[] = {{rect.topLeft(), QPoint(1, 1)},
+                                                 {rect.topRight(), QPoint(-1, 1)},
+                                                 {rect.bottomLeft(), QPoint(1, -1)},
+                                                 {rect.bottomRight(), QPoint(-1, -1)}};
+    for (int corner = 0; corner < 4; ++corner) {
+        QPoint at = corners[corner].first;
+        int inset = 0;
+        // A corner's faintly smoothed pixel counts as the face.
+        while (inset < rect.height() / 2 && image.rect().contains(at) &&
+               forms::contrastRatio(QColor(image.pixel(at)), face) < 1.15) {
+            ++inset;
+            at += corners[corner].second;
+        }
+        insets[size_t(corner)] = inset;
+    }
+    return insets;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Scheme)
@@ -395,8 +476,12 @@ private Q_SLOTS:
 
     void everyTextReads_data();
     void everyTextReads();
+    void outlinesReadInEveryStateInTheStyleShape_data();
+    void outlinesReadInEveryStateInTheStyleShape();
     void sheetIsBlackOnWhiteAndAboutBoxKeepsItsColours_data();
     void sheetIsBlackOnWhiteAndAboutBoxKeepsItsColours();
+    void captionsKeepAHueOfTheirOwn_data();
+    void captionsKeepAHueOfTheirOwn();
     void lightSchemeKeepsTheDesignColours();
     void schemeChangedWhileRunning();
     void clientAreaFollowsTheScheme();
@@ -407,9 +492,15 @@ private:
     QString m_style;
 };
 
+QStringList qt6ctSchemes();
+
 void TestSchemes::initTestCase()
 {
     fixture::prepare();
+    // Their schemes are the palettes of real desktops that found faults the others did not.
+    QVERIFY2(qt6ctSchemes().size() >= 7,
+             "qt6ct's colour schemes are missing from /usr/share/qt6ct/colors: scripts/setup.sh "
+             "installs qt6ct");
     m_system = QApplication::palette();
     m_style = QApplication::style()->name();
 }
@@ -431,6 +522,7 @@ const QList<std::pair<QString, Scheme>>& schemes()
         {u"high contrast, dark"_s, Scheme::HighContrastDark},
         {u"high contrast, light"_s, Scheme::HighContrastLight},
         {u"mid-grey"_s, Scheme::MidGrey},
+        {u"bluish text"_s, Scheme::BluishText},
     };
     return all;
 }
@@ -531,6 +623,169 @@ void TestSchemes::everyTextReads()
     QVERIFY2(failures.isEmpty(), qPrintable(failures));
 }
 
+void TestSchemes::outlinesReadInEveryStateInTheStyleShape_data()
+{
+    addStyledSchemeRows();
+}
+
+// A check box, an option button and the two kinds of text box on a page's face, in each state
+// a user meets them, drawn by the program and by the style alone: each outline reads at 3:1
+// against the face, and where the style's own reads already the program draws it unchanged;
+// where it does not, the shape stays the style's, its corners where the style has them.
+void TestSchemes::outlinesReadInEveryStateInTheStyleShape()
+{
+    QFETCH(QString, style);
+    QFETCH(bool, desktop);
+    QFETCH(QPalette, colours);
+    fixture::useStyle(style);
+    if (!desktop)
+        QApplication::setPalette(colours);
+    // The style alone, outside the program's: a style the program stands over hands its
+    // parts back to the program to draw.
+    const std::unique_ptr<QStyle> own(QStyleFactory::create(style));
+    struct State
+    {
+        const char* name;
+        bool checked, focused, pressed, enabled;
+    };
+    const State states[] = {{"unchecked", false, false, false, true},
+                            {"checked", true, false, false, true},
+                            {"focused", false, true, false, true},
+                            {"checked, focused", true, true, false, true},
+                            {"pressed", false, false, true, true},
+                            {"disabled", false, false, false, false},
+                            {"checked, disabled", true, false, false, false}};
+    QString failures;
+    // Of each control, enabled and disabled: whether the style's own outline reads in every
+    // state a user moves it through, and the states the program drew otherwise.
+    std::array<bool, 8> ownReads;
+    ownReads.fill(true);
+    std::array<QString, 8> redrawn;
+    for (const State& state : states) {
+        // The program's drawing and the style's own, side by side on one face, and the
+        // style's own with its own colours, whose outlines show its shapes.
+        QWidget face;
+        face.setBackgroundRole(QPalette::Button);
+        face.setAutoFillBackground(true);
+        face.resize(696, 140);
+        auto* standard = new QWidget(&face);
+        standard->setGeometry(464, 0, 232, 140);
+        standard->setPalette(own->standardPalette());
+        standard->setBackgroundRole(QPalette::Button);
+        standard->setAutoFillBackground(true);
+        QList<QWidget*> controls[3];
+        for (int drawing = 0; drawing < 3; ++drawing) {
+            QWidget* parent = drawing == 2 ? standard : &face;
+            // On whole pixels at every scale, so that each drawing is smoothed alike.
+            const int left = drawing == 2 ? 12 : 12 + drawing * 232;
+            auto* check = new QCheckBox(u"Флажок"_s, parent);
+            auto* radio = new QRadioButton(u"Выбор"_s, parent);
+            radio->setAutoExclusive(false); // each drawing checked alike
+            auto* line = new QLineEdit(parent);
+            auto* box = new wizard::TextBox(60, parent);
+            check->setGeometry(left, 12, 200, 20);
+            radio->setGeometry(left, 36, 200, 20);
+            line->setGeometry(left, 60, 168, 20);
+            box->setGeometry(left, 88, 200, 36);
+            controls[drawing] = {check, radio, line, box};
+            for (QWidget* control : controls[drawing]) {
+                if (drawing > 0)
+                    control->setStyle(own.get());
+                control->setEnabled(state.enabled);
+                if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+                    button->setChecked(state.checked);
+                    button->setDown(state.pressed);
+                }
+            }
+        }
+        face.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&face));
+        if (state.focused) {
+            face.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&face));
+            face.setAttribute(Qt::WA_KeyboardFocusChange);
+        }
+        const QColor faces[] = {face.palette().color(QPalette::Button),
+                                face.palette().color(QPalette::Button),
+                                standard->palette().color(QPalette::Button)};
+        for (int index = 0; index < 4; ++index) {
+            QImage images[3];
+            QRect rects[3];
+            for (int drawing = 0; drawing < 3; ++drawing) {
+                QWidget* control = controls[drawing].at(index);
+                if (state.focused) {
+                    control->setFocus(Qt::TabFocusReason);
+                    TRY_VERIFY(control->hasFocus());
+                }
+                // What a user is left looking at: a style may fade its focus ring in (Breeze),
+                // and a frame of the fading is no outline of the control.
+                const auto settled = [&face, &images, drawing] {
+                    const QImage now = face.grab().toImage().convertToFormat(QImage::Format_RGB32);
+                    const bool still = now == images[drawing];
+                    images[drawing] = now;
+                    return still;
+                };
+                TRY_VERIFY(settled());
+                QRect rect(QPoint(), control->size());
+                if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+                    QStyleOptionButton option;
+                    option.initFrom(button);
+                    rect = control->style()->subElementRect(qobject_cast<QRadioButton*>(button)
+                                                                ? QStyle::SE_RadioButtonIndicator
+                                                                : QStyle::SE_CheckBoxIndicator,
+                                                            &option, button);
+                }
+                rects[drawing] = scaled(QRect(control->mapTo(&face, rect.topLeft()), rect.size()),
+                                        images[drawing].devicePixelRatio());
+            }
+            const QString name = u"%1 %2"_s.arg(
+                QString::fromLatin1(state.name),
+                QString::fromLatin1(controls[0].at(index)->metaObject()->className()));
+            const double ratio = edgeRatio(images[0], rects[0], faces[0]);
+            if (ratio < forms::MarkRatio)
+                failures += u"\n  %1: outline %2:1"_s.arg(name).arg(ratio, 0, 'f', 2);
+            // Well clear of what the program takes as reading, measured at another size.
+            const size_t kind = size_t(index) + (state.enabled ? 0 : 4);
+            ownReads[kind] =
+                ownReads[kind] && edgeRatio(images[1], rects[1], faces[1]) >= forms::MarkRatio + 1;
+            if (images[0].copy(rects[0]) != images[1].copy(rects[1]))
+                redrawn[kind] += u" "_s + QString::fromLatin1(state.name);
+            // The style's shape, where its own colours show it.
+            if (edgeRatio(images[2], rects[2], faces[2]) < forms::MarkRatio)
+                continue;
+            const auto ours = cornerInsets(images[0], rects[0], faces[0]);
+            const auto styles = cornerInsets(images[2], rects[2], faces[2]);
+            // Face where the style's shape leaves it (a rounded corner) stays face; the reverse
+            // is an outline the scheme's colours hid, which the ratio above judges.
+            // At a fractional scale a smoothed corner may show a pixel more or less.
+            const int slack = qFuzzyCompare(images[0].devicePixelRatio(), 1.0) ? 0 : 1;
+            bool filled = false;
+            for (size_t corner = 0; corner < 4; ++corner)
+                filled = filled || ours[corner] + slack < styles[corner];
+            if (filled)
+                failures +=
+                    u"\n  %1: corners %2 %3 %4 %5 in from the edge, the style's %6 %7 %8 %9"_s
+                        .arg(name)
+                        .arg(ours[0])
+                        .arg(ours[1])
+                        .arg(ours[2])
+                        .arg(ours[3])
+                        .arg(styles[0])
+                        .arg(styles[1])
+                        .arg(styles[2])
+                        .arg(styles[3]);
+        }
+    }
+    const char* kinds[] = {"QCheckBox", "QRadioButton", "QLineEdit", "wizard::TextBox"};
+    for (size_t kind = 0; kind < 8; ++kind) {
+        if (ownReads[kind] && !redrawn[kind].isEmpty())
+            failures += u"\n  %1%2: redrawn where the style's own outline reads:%3"_s.arg(
+                QString::fromLatin1(kinds[kind % 4]), kind >= 4 ? u" disabled"_s : QString(),
+                redrawn[kind]);
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures));
+}
+
 void TestSchemes::sheetIsBlackOnWhiteAndAboutBoxKeepsItsColours_data()
 {
     addSchemeRows();
@@ -586,6 +841,51 @@ void TestSchemes::sheetIsBlackOnWhiteAndAboutBoxKeepsItsColours()
     });
     m_main->AboutProgram_Click();
     QVERIFY(checked);
+}
+
+void TestSchemes::captionsKeepAHueOfTheirOwn_data()
+{
+    addSchemeRows();
+}
+
+// The captions in the design's dark blue on the page's face, as drawn: each reads, and each
+// looks apart from the scheme's own text beside it (the option buttons' captions), whatever
+// colour that text has.
+void TestSchemes::captionsKeepAHueOfTheirOwn()
+{
+    QFETCH(Scheme, scheme);
+    if (scheme != Scheme::Desktop)
+        QApplication::setPalette(palette(scheme));
+    QVERIFY(m_main.open());
+    TestFrm& respondent = Forms::get<TestFrm>();
+    TestFrm7& looks = Forms::get<TestFrm7>();
+    const QImage page = respondent.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double scale = page.devicePixelRatio();
+    // The text beside them: the option button "Мужской"'s caption.
+    QStyleOptionButton option;
+    option.initFrom(respondent.Option1);
+    const QRect contents = respondent.Option1->style()->subElementRect(
+        QStyle::SE_RadioButtonContents, &option, respondent.Option1);
+    const auto [face, text] = backgroundAndInk(
+        page,
+        scaled(QRect(respondent.Option1->mapTo(&respondent, contents.topLeft()), contents.size()),
+               scale));
+    QString failures;
+    for (QWidget* caption : QList<QWidget*>{respondent.Frame1, respondent.Label3, respondent.Label4,
+                                            respondent.Label5, respondent.Label6, looks.Frame2}) {
+        const QColor shown = shownColour(caption);
+        const QColor behind = caption->parentWidget()->palette().color(QPalette::Button);
+        if (forms::contrastRatio(shown, behind) < forms::ReadableRatio)
+            failures += u"\n  %1 %2 on %3: %4:1"_s
+                            .arg(caption->accessibleName(), shown.name(), behind.name())
+                            .arg(forms::contrastRatio(shown, behind), 0, 'f', 2);
+        if (forms::colourDistance(shown, text) < forms::ApartDistance)
+            failures += u"\n  %1 %2 looks like the text %3 (%4 apart)"_s
+                            .arg(caption->accessibleName(), shown.name(), text.name())
+                            .arg(forms::colourDistance(shown, text), 0, 'f', 1);
+    }
+    QCOMPARE(face, respondent.palette().color(QPalette::Button));
+    QVERIFY2(failures.isEmpty(), qPrintable(failures));
 }
 
 void TestSchemes::lightSchemeKeepsTheDesignColours()
