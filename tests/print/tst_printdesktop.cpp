@@ -15,8 +15,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCursor>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QMouseEvent>
