@@ -252,6 +252,12 @@ void AccessibilityTest::everyPageIsAnnouncedOnArrival()
     const auto by = input == u"keys"_s ? surveydriver::Input::Keys : surveydriver::Input::Mouse;
     fixture::MainWindow survey;
     QVERIFY(survey.open());
+    // As a respondent meets it: the window system has made the new main window active, and
+    // the page in it, before the first key. Its activation arriving mid-survey would put the
+    // focus back where the window system keeps it.
+    TRY_VERIFY(QApplication::activeWindow() &&
+               QApplication::activeWindow()->isAncestorOf(QApplication::focusWidget()));
+    surveydriver::settle();
     const QStringList pages = wizard::pageNames();
     // The controls the respondent used to leave the page before: the one with the focus as
     // Enter went down, the forward button clicked.
