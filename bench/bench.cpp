@@ -255,20 +255,7 @@ int printRuns(MainFrm& mainFrm, int runs)
 // module loads then) and the times after.
 int setupRuns(MainFrm& mainFrm, int runs)
 {
-    measure::DialogShown shown;
-    QList<double> times;
-    for (int run = 0; run <= runs; ++run) {
-        const double time = shown.time([&mainFrm] { mainFrm.PrintSetup_Click(); });
-        if (time < 0)
-            return 1;
-        if (run == 0)
-            printList("first_setup_ms", {time});
-        else
-            times.append(time);
-        runLoop(50);
-    }
-    printList("setup_ms", times);
-    return 0;
+    return measure::timedSetups(runs, [&mainFrm] { mainFrm.PrintSetup_Click(); });
 }
 
 // The page's first text box, which shows a blinking caret while it has the focus.

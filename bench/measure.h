@@ -117,4 +117,24 @@ inline void printList(const char* name, const QList<double>& values)
     std::fflush(stdout);
 }
 
+// Opens a dialog `runs` + 1 times and reports the first time it took to show apart from the
+// others ("first_setup_ms", "setup_ms"); 1 if one did not show, as the exit status.
+inline int timedSetups(int runs, const std::function<void()>& open)
+{
+    DialogShown shown;
+    QList<double> times;
+    for (int run = 0; run <= runs; ++run) {
+        const double time = shown.time(open);
+        if (time < 0)
+            return 1;
+        if (run == 0)
+            printList("first_setup_ms", {time});
+        else
+            times.append(time);
+        runLoop(50);
+    }
+    printList("setup_ms", times);
+    return 0;
+}
+
 } // namespace measure

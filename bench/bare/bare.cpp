@@ -298,24 +298,11 @@ template <typename Print> int timedPrints(int runs, Print print)
 // then) and the times after.
 int setupRuns(QMainWindow& window, int runs)
 {
-    measure::DialogShown shown;
-    QList<double> times;
-    for (int run = 0; run <= runs; ++run) {
-        const double time = shown.time([&window] {
-            QPrinter printer(QPrinter::HighResolution);
-            QPrintDialog dialog(&printer, &window);
-            dialog.exec();
-        });
-        if (time < 0)
-            return 1;
-        if (run == 0)
-            printList("first_setup_ms", {time});
-        else
-            times.append(time);
-        runLoop(50);
-    }
-    printList("setup_ms", times);
-    return 0;
+    return measure::timedSetups(runs, [&window] {
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintDialog dialog(&printer, &window);
+        dialog.exec();
+    });
 }
 
 int printRuns(QPrinter& printer, int runs)
